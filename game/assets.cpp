@@ -1,0 +1,59 @@
+#include "game/assets.h"
+
+#include <filesystem>
+
+#include "game/inventory.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+std::string FindAssetDir(const std::string& executable) {
+  std::error_code ec;
+  fs::path exe = fs::canonical(executable, ec);
+  if (ec) exe = fs::absolute(executable, ec);
+  const fs::path dir = exe.parent_path();
+  for (const fs::path& candidate : {dir / "assets", dir / GAME_DATA_RELDIR}) {
+    if (fs::is_directory(candidate / "pictures", ec)) return fs::weakly_canonical(candidate, ec).string();
+  }
+  return (dir / "assets").string();
+}
+
+std::optional<GameAssets> LoadAssets(const std::string& dir, std::string* error) {
+  GameAssets assets;
+  const fs::path root(dir);
+  for (const PictureSpec& spec : kPictures) {
+    const std::string path = (root / "pictures" / (std::string(spec.name) + ".bmp")).string();
+    std::optional<Image> image = LoadBmp(path, error);
+    if (!image) return std::nullopt;
+    if (image->width != spec.width || image->height != spec.height) {
+      *error = path + ": the picture is " + std::to_string(image->width) + " by " +
+               std::to_string(image->height) + " pixels, not " + std::to_string(spec.width) +
+               " by " + std::to_string(spec.height);
+      return std::nullopt;
+    }
+    assets.pictures.Add(std::make_unique<PictureItem>(std::string(spec.name), std::move(*image),
+                                                      spec.pattern_width, spec.pattern_height,
+                                                      spec.transparent_rgb));
+  }
+  for (const SoundSpec& spec : kSounds) {
+    const std::string path = (root / "sounds" / (std::string(spec.name) + ".wav")).string();
+    std::optional<Wave> wave = LoadWav(path, error);
+    if (!wave) return std::nullopt;
+    assets.sounds.push_back(std::move(*wave));
+  }
+  for (size_t i = 0; i < kButtonPictures.size(); ++i) {
+    const std::string path = (root / "buttons" / (std::string(kButtonPictures[i]) + ".bmp")).string();
+    std::optional<Image> image = LoadBmp(path, error);
+    if (!image) return std::nullopt;
+    if (image->width != kButtonPictureWidth || image->height != kButtonPictureHeight) {
+      *error = path + ": a button picture must be 313 by 81 pixels";
+      return std::nullopt;
+    }
+    assets.buttons[i] = std::move(*image);
+  }
+  assets.levels_dir = (root / "levels").string();
+  return assets;
+}
+
+}  // namespace game

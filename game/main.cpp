@@ -1,0 +1,31 @@
+// The game: a shooting gallery. No command line, no configuration.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "game/program.h"
+#include "platform/sdl/sdl_backend.h"
+
+int main(int /*argc*/, char** argv) {
+  std::string error;
+  std::unique_ptr<game::Backend> backend = game::CreateSdlBackend(&error);
+  if (!backend) {
+    std::fprintf(stderr, "Game: %s\n", error.c_str());
+    return game::Program::kStartFailure;
+  }
+  int exit_code = 0;
+  {
+    std::unique_ptr<game::Program> program =
+        game::Program::Create(*backend, game::FindAssetDir(argv[0]), &error);
+    if (!program) {
+      std::fprintf(stderr, "Game: %s\n", error.c_str());
+      backend->ShowErrorBox("Game", error);
+      return game::Program::kStartFailure;
+    }
+    program->Start();
+    exit_code = program->Run();
+  }
+  backend.reset();
+  SDL_Quit();
+  return exit_code;
+}

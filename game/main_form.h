@@ -1,0 +1,63 @@
+// The main form: the playfield and every game component, the one-time set-up
+// of the playfield, and the frame loop.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "game/assets.h"
+#include "platform/display.h"
+#include "platform/form.h"
+#include "platform/open_dialog.h"
+#include "platform/sound_list.h"
+#include "platform/sprite.h"
+#include "platform/timer.h"
+#include "rules/game_state.h"
+#include "rules/rules.h"
+
+namespace game {
+
+class TForm3;
+
+class TMainForm : public Form {
+ public:
+  static constexpr int kPlayfieldWidth = 800;
+  static constexpr int kPlayfieldHeight = 600;
+  static constexpr int kMoveCount = 50;
+
+  TMainForm(Application& app, GameAssets& assets);
+  ~TMainForm() override;
+
+  // The start screen, reached through the program's instance.
+  TForm3* Form3 = nullptr;
+
+  // --- Components ---
+  TDXDraw DXDraw;
+  TDXTimer DXTimer;
+  SpriteEngine DXSpriteEngine;
+  PictureList& ImageList;
+  TDXWaveList DXWaveList;
+  std::array<std::unique_ptr<TTimer>, kSlotCount> StartTimers;  // t1 ... t10
+  std::array<std::unique_ptr<TTimer>, kSlotCount> DeathTimers;  // Enemyddd, Enemydd1, Enemyd2 ... Enemyd9
+  TTimer Timer2;
+  TTimer pointdead;
+  TTimer Startup1;
+  TTimer startup;
+  MainMenu MainMenu1;
+  MenuItem Menu1;
+  TOpenDialog OpenDialog1;
+
+  GameState State;
+  Rules rules;
+  BackgroundSprite* Background = nullptr;
+
+  // --- Handlers ---
+  void FormCreate();
+  void DXDrawInitialize();
+  void DXTimerTimer(int lag_count);
+  void Startup1Timer();
+  void startupTimer();
+  void Menu1Click();
+};
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "game/program.h"
+
+namespace game {
+
+std::unique_ptr<Program> Program::Create(Backend& backend, const std::string& asset_dir,
+                                         std::string* error) {
+  std::optional<GameAssets> assets = LoadAssets(asset_dir, error);
+  if (!assets) return nullptr;
+  return std::unique_ptr<Program>(new Program(backend, std::move(*assets)));
+}
+
+Program::Program(Backend& backend, GameAssets loaded) : app(backend), assets(std::move(loaded)) {
+  MainForm = std::make_unique<TMainForm>(app, assets);
+  Form3 = std::make_unique<TForm3>(app, assets);
+  MainForm->Form3 = Form3.get();
+  Form3->MainForm = MainForm.get();
+}
+
+void Program::Start() { MainForm->Show(); }
+
+}  // namespace game

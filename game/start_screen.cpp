@@ -1,0 +1,35 @@
+#include "game/start_screen.h"
+
+#include "game/main_form.h"
+#include "platform/application.h"
+
+namespace game {
+
+TForm3::TForm3(Application& app, GameAssets& assets)
+    : Form(app, "Form3"),
+      SpeedButton1(*this),
+      SpeedButton2(*this),
+      SpeedButton3(*this),
+      SpeedButton4(*this) {
+  Color = Rgb(0, 0, 0);
+  Cursor = CursorShape::kArrow;
+  // Closing the start screen's window ends the game, as closing the playfield does.
+  OnClose = [&app] { app.Terminate(0); };
+
+  // The first button stands 5 pixels further left than the others.
+  SpeedButton1.SetBounds(216, 16, 321, 81);
+  SpeedButton2.SetBounds(221, 128, 321, 81);
+  SpeedButton3.SetBounds(221, 248, 321, 81);
+  SpeedButton4.SetBounds(221, 360, 321, 81);
+  TSpeedButton* buttons[] = {&SpeedButton1, &SpeedButton2, &SpeedButton3, &SpeedButton4};
+  for (int i = 0; i < 4; ++i) buttons[i]->Glyph = assets.buttons[i];
+
+  SpeedButton2.OnClick = [this] { SpeedButton2Click(); };
+  SpeedButton4.OnClick = [this] { SpeedButton4Click(); };
+}
+
+void TForm3::SpeedButton2Click() { MainForm->startup.SetEnabled(true); }
+
+void TForm3::SpeedButton4Click() { App().Terminate(1); }
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#include "level/level_loader.h"
+
+#include <cstdio>
+
+#include "platform/error.h"
+#include "rules/walker.h"
+
+namespace game {
+
+std::string ShowName(const std::string& name, size_t full_length) {
+  constexpr size_t kShown = 200;
+  std::string out;
+  for (size_t i = 0; i < name.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (full_length > kShown) out += "...";
+  return out;
+}
+
+namespace {
+
+// Reports the unreadable numbers when the load ends, however it ends.
+struct WarningReport {
+  const LevelFileReader& reader;
+  const std::string& file_name;
+  ~WarningReport() {
+    for (const LevelWarning& w : reader.warnings())
+      std::fprintf(stderr, "Game: %s\n", DescribeWarning(file_name, w).c_str());
+  }
+};
+
+}  // namespace
+
+void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_name) {
+  WarningReport report{reader, file_name};
+  while (std::optional<LevelRecord> record = reader.NextRecord()) {
+    if (record->name_length == 0) continue;  // an empty name places nothing
+    const int slot = record->index;
+    if (slot < 0 || slot >= kSlotCount) continue;
+
+    ImageSprite* walker = CreateWalker(rules, slot);
+    rules.Slot(slot).SlotSprite = walker;
+    const PictureItem* picture =
+        record->name_length == record->PictureName.size() ? rules.images.Find(record->PictureName) : nullptr;
+    if (!picture)
+      throw EPictureCollectionError("Image '" + ShowName(record->PictureName, record->name_length) +
+                                    "' not found");
+    walker->SetFrames(picture);
+    walker->PosX = record->StartX;
+    walker->PosY = record->StartY;
+    walker->Shown = false;
+    // A negative delay is a very long one: the interval counts without sign.
+    TTimer& start = *rules.start_timers[slot];
+    start.SetInterval(static_cast<uint32_t>(record->StartDelay));
+    start.SetEnabled(true);
+  }
+}
+
+void LoadLevel(Rules& rules, TOpenDialog& dialog) {
+  dialog.Execute();
+  const std::string file_name = dialog.FileName;
+  if (file_name.empty()) return;
+  LevelFileReader reader = LevelFileReader::Open(file_name);
+  if (!reader.open_error().empty())
+    std::fprintf(stderr, "Game: cannot read level file %s: %s\n", file_name.c_str(),
+                 reader.open_error().c_str());
+  PlaceLevel(rules, reader, file_name);
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+// Placing a level's walkers: for each record 0 to 9 that names a picture, the
+// slot's walker is created hidden at its place and the slot's start timer is
+// armed with the record's delay. Records from 10 on are read and ignored.
+#pragma once
+
+#include <string>
+
+#include "level/level_reader.h"
+#include "platform/open_dialog.h"
+#include "rules/rules.h"
+
+namespace game {
+
+// Shows the open dialog, then reads the chosen file and places its walkers.
+// Whether the player confirmed or cancelled is not asked: a cancel loads the
+// previous choice again, and before any choice nothing is loaded.
+void LoadLevel(Rules& rules, TOpenDialog& dialog);
+
+// Places the walkers of an opened level file. A picture name that the list
+// lacks stops the load with "Image '%s' not found": the walkers of earlier
+// records stay placed and the failing slot keeps its new, picture-less walker.
+// Unreadable numbers are reported on stderr, one line each.
+void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_name);
+
+// How a picture name appears in messages: at most 200 characters, then "...",
+// with control characters shown as \xNN.
+std::string ShowName(const std::string& name, size_t full_length);
+
+}  // namespace game

@@ -1,0 +1,186 @@
+#include "platform/application.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "platform/form.h"
+#include "platform/timer.h"
+
+namespace game {
+namespace {
+
+constexpr int kEventsPerSourcePerPass = 16;
+constexpr int64_t kSourceWait = 50'000;  // microseconds
+constexpr int64_t kModalPoll = 20'000;
+
+bool IsInput(EventType type) {
+  return type == EventType::kMouseDown || type == EventType::kMouseUp ||
+         type == EventType::kMouseMove || type == EventType::kKeyDown;
+}
+
+}  // namespace
+
+Application::Application(Backend& backend, std::string title)
+    : backend_(backend), title_(std::move(title)) {}
+
+Application::~Application() = default;
+
+void Application::AddForm(Form* form) { forms_.push_back(form); }
+
+void Application::RemoveForm(Form* form) {
+  std::erase(forms_, form);
+  if (last_active_ == form) last_active_ = nullptr;
+}
+
+Form* Application::FormOf(WindowId id) const {
+  for (Form* f : forms_)
+    if (f->Window() == id) return f;
+  return nullptr;
+}
+
+void Application::Restore() {
+  for (Form* f : forms_)
+    if (f->Visible() && backend_.IsMinimized(f->Window())) backend_.RestoreWindow(f->Window());
+}
+
+void Application::BringToFront() {
+  Form* target = last_active_ && last_active_->Visible() ? last_active_ : nullptr;
+  if (!target) {
+    for (Form* f : forms_)
+      if (f->Visible()) target = f;
+  }
+  if (target) backend_.RaiseWindow(target->Window());
+}
+
+int Application::Run() {
+  while (!terminated_) ProcessOnce();
+  return exit_code_;
+}
+
+void Application::ProcessOnce() {
+  Event event;
+  while (!terminated_ && backend_.PollEvent(event)) Dispatch(event, false);
+  for (auto& source : event_sources_) {
+    for (int i = 0; i < kEventsPerSourcePerPass && !terminated_ && source(event); ++i)
+      Dispatch(event, false);
+  }
+  if (!terminated_) FireDueTimers();
+  for (Form* f : forms_)
+    if (!terminated_ && f->Visible() && f->NeedsPaint()) Guard([f] { f->PaintNow(); });
+  if (terminated_) return;
+
+  int64_t next_due = NextTimerDue();
+  bool busy = false;
+  for (auto& idle : idle_handlers_) {
+    Guard([&] { busy = idle(next_due) || busy; });
+    if (terminated_) return;
+  }
+  if (busy) return;
+  if (!event_sources_.empty()) next_due = std::min(next_due, backend_.Now() + kSourceWait);
+  backend_.WaitUntil(next_due);
+}
+
+void Application::RunModal(const std::function<bool()>& finished) {
+  ++modal_depth_;
+  Event event;
+  while (!terminated_ && !finished()) {
+    while (!terminated_ && backend_.PollEvent(event)) Dispatch(event, true);
+    for (auto& source : event_sources_) {
+      for (int i = 0; i < kEventsPerSourcePerPass && !terminated_ && source(event); ++i)
+        Dispatch(event, true);
+    }
+    if (!terminated_) FireDueTimers();
+    for (Form* f : forms_)
+      if (!terminated_ && f->Visible() && f->NeedsPaint()) Guard([f] { f->PaintNow(); });
+    if (terminated_ || finished()) break;
+    backend_.WaitUntil(std::min(NextTimerDue(), backend_.Now() + kModalPoll));
+  }
+  --modal_depth_;
+}
+
+void Application::Dispatch(const Event& event, bool modal) {
+  if (on_message_) {
+    bool handled = false;
+    const Message message{event.window, MessageNumber(event), event.wparam, event.lparam};
+    MessageHook hook = on_message_;  // the hook may replace itself
+    Guard([&] { hook(message, handled); });
+    if (handled) return;
+  }
+  if (modal && IsInput(event.type)) return;  // the dialog has the input
+  Form* form = FormOf(event.window);
+  switch (event.type) {
+    case EventType::kQuit:
+      Terminate(0);
+      break;
+    case EventType::kWindowClose:
+      if (!modal && form && form->OnClose) Guard(form->OnClose);
+      break;
+    case EventType::kWindowExpose:
+      if (form) form->Invalidate();
+      break;
+    case EventType::kMouseDown:
+    case EventType::kMouseUp:
+    case EventType::kMouseMove:
+      if (form) Guard([&] { form->HandleMouse(event); });
+      break;
+    case EventType::kKeyDown: {
+      const uint32_t shortcut = ShortCutOf(event.key, event.shift);
+      // The key goes to its own form's menu first, then to the main form's.
+      if (form && form->Menu && form->Menu->IsShortCut(shortcut)) break;
+      Form* main = MainForm();
+      if (main && main != form && main->Menu) main->Menu->IsShortCut(shortcut);
+      break;
+    }
+    case EventType::kMessage:
+      break;
+  }
+}
+
+void Application::Terminate(int exit_code) {
+  if (terminated_) return;
+  terminated_ = true;
+  exit_code_ = exit_code;
+}
+
+void Application::HandleException(const std::exception& e) {
+  std::string text = e.what();
+  if (text.empty() || text.back() != '.') text += '.';
+  std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+  backend_.ShowErrorBox(title_, text);
+}
+
+void Application::Guard(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+void Application::AddTimer(TTimer* timer) { timers_.push_back(timer); }
+
+void Application::RemoveTimer(TTimer* timer) { std::erase(timers_, timer); }
+
+bool Application::FireDueTimers() {
+  bool fired = false;
+  while (!terminated_) {
+    const int64_t now = backend_.Now();
+    TTimer* due = nullptr;
+    for (TTimer* t : timers_)
+      if (t->counting_ && t->due_ <= now && (!due || t->due_ < due->due_)) due = t;
+    if (!due) break;
+    fired = true;
+    Guard([&] { due->Fire(now); });
+  }
+  return fired;
+}
+
+int64_t Application::NextTimerDue() const {
+  int64_t next = std::numeric_limits<int64_t>::max();
+  for (const TTimer* t : timers_)
+    if (t->counting_) next = std::min(next, t->due_);
+  return next;
+}
+
+}  // namespace game

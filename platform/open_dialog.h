@@ -1,0 +1,28 @@
+// The open dialog: asks the player for a file. While it is open the game's
+// frames pause, its timers keep firing and its windows take no input.
+#pragma once
+
+#include <string>
+
+namespace game {
+
+class Application;
+
+class TOpenDialog {
+ public:
+  explicit TOpenDialog(Application& app) : app_(app) {}
+
+  std::string Filter;      // "description|pattern"
+  std::string DefaultExt;  // added to a name typed without an extension
+  std::string InitialDir;  // where the first dialog opens
+  std::string FileName;    // the last choice; a cancel leaves it as it was
+
+  // Shows the dialog and waits until it closes. Returns whether a file was
+  // chosen. Raises an error when no dialog can be shown.
+  bool Execute();
+
+ private:
+  Application& app_;
+};
+
+}  // namespace game

@@ -1,0 +1,171 @@
+#include "platform/sdl/ttf_font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace game {
+
+class TtfFace : public FontFace {
+ public:
+  explicit TtfFace(TTF_Font* font) : font_(font) {}
+  ~TtfFace() override { TTF_CloseFont(font_); }
+  TtfFace(const TtfFace&) = delete;
+  TtfFace& operator=(const TtfFace&) = delete;
+
+  int LineHeight() const override { return TTF_FontHeight(font_); }
+
+  int TextWidth(std::string_view text) const override {
+    if (text.empty()) return 0;
+    std::string s(text);
+    int w = 0, h = 0;
+    if (TTF_SizeText(font_, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+  }
+
+  void DrawText(Surface& target, int x, int y, std::string_view text, Pixel colour,
+                Rect clip) const override {
+    if (text.empty()) return;
+    std::string s(text);
+    // An 8-bit surface: index 0 is the background, anything else is ink.
+    SDL_Surface* glyphs = TTF_RenderText_Solid(font_, s.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!glyphs) return;
+    clip = Intersect(Intersect(clip, target.bounds()),
+                     {x, y, x + glyphs->w, y + glyphs->h});
+    if (!clip.Empty() && SDL_LockSurface(glyphs) == 0) {
+      const auto* pixels = static_cast<const uint8_t*>(glyphs->pixels);
+      for (int ty = clip.top; ty < clip.bottom; ++ty) {
+        const uint8_t* src = pixels + static_cast<size_t>(ty - y) * glyphs->pitch;
+        Pixel* dst = target.row(ty);
+        for (int tx = clip.left; tx < clip.right; ++tx)
+          if (src[tx - x] != 0) dst[tx] = colour;
+      }
+      SDL_UnlockSurface(glyphs);
+    }
+    SDL_FreeSurface(glyphs);
+  }
+
+ private:
+  TTF_Font* font_;
+};
+
+namespace {
+
+std::string Describe(const FontSpec& spec) {
+  std::string s = "\"" + spec.Name + "\" " + std::to_string(spec.PixelSize()) + " px";
+  if (spec.Bold) s += " bold";
+  if (spec.Italic) s += " italic";
+  return s;
+}
+
+struct Match {
+  std::string file;
+  int index = 0;
+  bool synthetic_bold = false;
+  bool synthetic_italic = false;
+};
+
+bool MatchFile(const FontSpec& spec, Match& match) {
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return false;
+  if (!spec.Name.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(spec.Name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, spec.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, spec.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, spec.PixelSize());
+  if (spec.Pitch == FontPitch::kFixed) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!found) return false;
+
+  bool ok = false;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) {
+    ok = true;
+    match.file = reinterpret_cast<const char*>(file);
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) match.index = index;
+    FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(found, FC_SLANT, 0, &slant);
+    // A family without the style asked for gets it drawn on.
+    match.synthetic_bold = spec.Bold && weight < FC_WEIGHT_DEMIBOLD;
+    match.synthetic_italic = spec.Italic && slant == FC_SLANT_ROMAN;
+  }
+  FcPatternDestroy(found);
+  return ok;
+}
+
+}  // namespace
+
+// SDL_ttf counts its initialisations; the engine undoes only its own.
+TtfFontEngine::TtfFontEngine() : ttf_ready_(TTF_Init() == 0) {}
+
+TtfFontEngine::~TtfFontEngine() {
+  found_.clear();
+  faces_.clear();
+  if (ttf_ready_) TTF_Quit();
+}
+
+const FontFace* TtfFontEngine::Find(const FontSpec& spec) {
+  SpecKey key{spec.Name, spec.PixelSize(), spec.Bold, spec.Italic,
+              spec.Pitch == FontPitch::kFixed};
+  auto it = found_.find(key);
+  if (it != found_.end()) return it->second;
+  std::string error;
+  const FontFace* face = Open(spec, &error);
+  if (!face) Report(spec, error);
+  found_.emplace(std::move(key), face);
+  return face;
+}
+
+const FontFace* TtfFontEngine::Open(const FontSpec& spec, std::string* error) {
+  if (!ttf_ready_) {
+    *error = std::string("SDL_ttf: ") + TTF_GetError();
+    return nullptr;
+  }
+  if (spec.PixelSize() <= 0) {
+    *error = "no size";
+    return nullptr;
+  }
+  Match match;
+  if (!MatchFile(spec, match)) {
+    *error = "fontconfig has no match";
+    return nullptr;
+  }
+  FileKey key{match.file, match.index, spec.PixelSize(), match.synthetic_bold,
+              match.synthetic_italic};
+  auto it = faces_.find(key);
+  if (it != faces_.end()) return it->second.get();
+
+  TTF_Font* font = TTF_OpenFontIndex(match.file.c_str(), spec.PixelSize(), match.index);
+  if (!font) {
+    *error = match.file + ": " + TTF_GetError();
+    return nullptr;
+  }
+  TTF_SetFontHinting(font, TTF_HINTING_MONO);
+  int style = TTF_STYLE_NORMAL;
+  if (match.synthetic_bold) style |= TTF_STYLE_BOLD;
+  if (match.synthetic_italic) style |= TTF_STYLE_ITALIC;
+  TTF_SetFontStyle(font, style);
+  auto face = std::make_unique<TtfFace>(font);
+  const FontFace* result = face.get();
+  faces_.emplace(std::move(key), std::move(face));
+  return result;
+}
+
+void TtfFontEngine::Report(const FontSpec& spec, const std::string& error) {
+  if (reported_) return;
+  reported_ = true;
+  std::fprintf(stderr, "game: no font for %s (%s); its text is not drawn\n",
+               Describe(spec).c_str(), error.c_str());
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#include "rules/shooting.h"
+
+#include "rules/shot_marker.h"
+
+namespace game {
+
+void MouseDownOnPlayfield(Rules& rules, MouseButton button, int x, int y) {
+  GameState& state = rules.state;
+  if (button == MouseButton::kRight) {
+    // Both start at once and sound together.
+    rules.sounds.PlayWave(kReloadInSound);
+    rules.sounds.PlayWave(kReloadOutSound);
+    return;
+  }
+  if (button != MouseButton::kLeft || state.ShotActive != 0) return;
+
+  TPoint1* marker = rules.engine.Create<TPoint1>(rules);
+  state.ShotMarker = marker;
+  marker->SetFrames(&rules.images.FindPicture("shot1"));
+  marker->PosX = x - kMarkerOffset;
+  marker->PosY = y - kMarkerOffset;
+  marker->PixelExact = true;
+  rules.sounds.PlayWave(kShotSound);
+  state.ShotActive = 1;
+  rules.pointdead->SetEnabled(true);
+}
+
+void ShotMarkerExpired(Rules& rules) {
+  GameState& state = rules.state;
+  if (state.ShotActive == 1) {
+    if (TPoint1* marker = state.ShotMarker.get()) marker->Kill();
+    state.ShotActive = 0;
+  }
+  rules.pointdead->SetEnabled(false);
+}
+
+}  // namespace game

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/program.h"
+#include "platform/activation_endpoint.h"
 #include "platform/sdl/sdl_backend.h"
 
 int main(int /*argc*/, char** argv) {
@@ -22,6 +23,9 @@ int main(int /*argc*/, char** argv) {
       backend->ShowErrorBox("Game", error);
       return game::Program::kStartFailure;
     }
+    // Lets `activate` bring the running game to the front.
+    game::ActivationEndpoint endpoint;
+    program->app.AddEventSource(endpoint.Source());
     program->Start();
     exit_code = program->Run();
   }

@@ -22,6 +22,7 @@ TMainForm::TMainForm(Application& app, GameAssets& assets)
       Startup1(app, "Startup1", 1, true),
       startup(app, "startup", 1000, false),
       OpenDialog1(app),
+      App(app),
       rules{State, DXSpriteEngine, ImageList, DXWaveList} {
   Color = Rgb(240, 240, 240);  // button face
   Cursor = CursorShape::kHandPoint;
@@ -64,7 +65,7 @@ TMainForm::TMainForm(Application& app, GameAssets& assets)
   };
   DXTimer.OnTimer = [this](int lag) { DXTimerTimer(lag); };
 
-  App().Guard([this] { FormCreate(); });
+  app.Guard([this] { FormCreate(); });
 }
 
 TMainForm::~TMainForm() = default;

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "components/activ_app.h"
 #include "game/assets.h"
 #include "platform/display.h"
 #include "platform/form.h"
@@ -46,6 +47,7 @@ class TMainForm : public Form {
   MainMenu MainMenu1;
   MenuItem Menu1;
   TOpenDialog OpenDialog1;
+  TActivApp App;  // answers the activation message
 
   GameState State;
   Rules rules;

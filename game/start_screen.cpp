@@ -30,6 +30,6 @@ TForm3::TForm3(Application& app, GameAssets& assets)
 
 void TForm3::SpeedButton2Click() { MainForm->startup.SetEnabled(true); }
 
-void TForm3::SpeedButton4Click() { App().Terminate(1); }
+void TForm3::SpeedButton4Click() { app().Terminate(1); }
 
 }  // namespace game

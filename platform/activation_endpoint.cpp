@@ -33,12 +33,15 @@ bool Fail(std::string* error, std::string reason) {
   return false;
 }
 
-std::string Describe(const std::string& path, int err) { return path + ": " + std::strerror(err); }
+std::string Describe(const std::string& path, int err) {
+  return path + ": " + std::strerror(err);
+}
 
 bool Address(const std::string& path, sockaddr_un* addr, std::string* error) {
   *addr = {};
   addr->sun_family = AF_UNIX;
-  if (path.size() >= sizeof(addr->sun_path)) return Fail(error, path + ": path too long for a socket");
+  if (path.size() >= sizeof(addr->sun_path))
+    return Fail(error, path + ": path too long for a socket");
   std::memcpy(addr->sun_path, path.c_str(), path.size() + 1);
   return true;
 }
@@ -88,8 +91,7 @@ void RemoveStaleSockets(const std::string& folder) {
   for (const std::string& name : SocketNamesIn(folder)) {
     const std::string path = folder + "/" + name;
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
-        ProbeSocket(path) == Probe::kStale)
+    if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && ProbeSocket(path) == Probe::kStale)
       unlink(path.c_str());
   }
 }
@@ -140,7 +142,9 @@ std::string ActivationFolder() {
   return "/tmp/game-" + std::to_string(geteuid());
 }
 
-std::string ActivationSocketName(pid_t pid) { return "game-" + std::to_string(pid) + ".sock"; }
+std::string ActivationSocketName(pid_t pid) {
+  return "game-" + std::to_string(pid) + ".sock";
+}
 
 bool CheckActivationFolder(const std::string& folder, bool create, std::string* error) {
   if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
@@ -402,19 +406,21 @@ ActivationEndpoint::~ActivationEndpoint() {
   // Only what is still ours goes: another game of our pid may have replaced
   // the file, a later game the link.
   struct stat st;
-  if (lstat(socket_path_.c_str(), &st) == 0 && st.st_dev == socket_dev_ &&
-      st.st_ino == socket_ino_)
+  if (lstat(socket_path_.c_str(), &st) == 0 && st.st_dev == socket_dev_ && st.st_ino == socket_ino_)
     unlink(socket_path_.c_str());
   char target[PATH_MAX];
   const std::string link = LinkPath();
   const ssize_t n = readlink(link.c_str(), target, sizeof target);
-  if (n > 0 && std::string(target, size_t(n)) == socket_name_)
-    unlink(link.c_str());
+  if (n > 0 && std::string(target, size_t(n)) == socket_name_) unlink(link.c_str());
 }
 
-bool ActivationEndpoint::Listening() const { return receiver_ && receiver_->fd >= 0; }
+bool ActivationEndpoint::Listening() const {
+  return receiver_ && receiver_->fd >= 0;
+}
 
-bool ActivationEndpoint::Poll(Event& event) { return receiver_ && receiver_->Poll(event); }
+bool ActivationEndpoint::Poll(Event& event) {
+  return receiver_ && receiver_->Poll(event);
+}
 
 Application::EventSource ActivationEndpoint::Source() {
   return [receiver = receiver_](Event& event) { return receiver && receiver->Poll(event); };

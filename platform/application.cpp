@@ -13,6 +13,7 @@ namespace {
 constexpr int kEventsPerSourcePerPass = 16;
 constexpr int64_t kSourceWait = 50'000;  // microseconds
 constexpr int64_t kModalPoll = 20'000;
+constexpr uint32_t kAltF4 = 0x8000 + 0x73;
 
 bool IsInput(EventType type) {
   return type == EventType::kMouseDown || type == EventType::kMouseUp ||
@@ -129,7 +130,9 @@ void Application::Dispatch(const Event& event, bool modal) {
       // The key goes to its own form's menu first, then to the main form's.
       if (form && form->Menu && form->Menu->IsShortCut(shortcut)) break;
       Form* main = MainForm();
-      if (main && main != form && main->Menu) main->Menu->IsShortCut(shortcut);
+      if (main && main != form && main->Menu && main->Menu->IsShortCut(shortcut)) break;
+      // Alt+F4 closes the window, as the system menu would.
+      if (shortcut == kAltF4 && form && form->OnClose) Guard(form->OnClose);
       break;
     }
     case EventType::kMessage:

@@ -60,8 +60,8 @@ class Application {
   void AddIdleHandler(IdleHandler handler) { idle_handlers_.push_back(std::move(handler)); }
 
   // A further source of events besides the backend (the activation endpoint).
-  // It is polled every loop pass until it returns false; it must bound how
-  // many events it yields per pass. While sources exist, waits last at most 50 ms.
+  // Each loop pass polls it until it returns false, at most 16 times, so a
+  // flood never stalls the frames. While sources exist, waits last at most 50 ms.
   using EventSource = std::function<bool(Event& event)>;
   void AddEventSource(EventSource source) { event_sources_.push_back(std::move(source)); }
 

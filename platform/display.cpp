@@ -15,18 +15,18 @@ void TDXDraw::Initialize() {
   if (tried_) return;
   tried_ = true;
   std::string error;
-  if (!Parent().App().backend().InitDisplay(Parent().Window(), &error)) throw Error(error);
+  if (!Parent().app().backend().InitDisplay(Parent().Window(), &error)) throw Error(error);
   initialized_ = true;
   if (OnInitialize) OnInitialize();
 }
 
 void TDXDraw::FormFirstShown() {
-  if (AutoInitialize) Parent().App().Guard([this] { Initialize(); });
+  if (AutoInitialize) Parent().app().Guard([this] { Initialize(); });
 }
 
 void TDXDraw::Flip() {
   if (!initialized_) return;
-  Parent().App().backend().PresentFrame(Parent().Window(), surface_, BoundsRect());
+  Parent().app().backend().PresentFrame(Parent().Window(), surface_, BoundsRect());
 }
 
 void TDXDraw::SetScale(int scale) {

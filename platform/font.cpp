@@ -30,10 +30,16 @@ int FontSpec::PixelSize() const {
   return static_cast<int>(scaled >= 0 ? (scaled + 36) / 72 : (scaled - 36) / 72);
 }
 
-FontEngine& Fonts() { return *current; }
+FontEngine& Fonts() {
+  return *current;
+}
 
-UseFonts::UseFonts(FontEngine& engine) : previous_(current) { current = &engine; }
+UseFonts::UseFonts(FontEngine& engine) : previous_(current) {
+  current = &engine;
+}
 
-UseFonts::~UseFonts() { current = previous_; }
+UseFonts::~UseFonts() {
+  current = previous_;
+}
 
 }  // namespace game

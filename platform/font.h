@@ -16,11 +16,11 @@ enum class FontPitch : uint8_t { kDefault, kVariable, kFixed };
 constexpr uint8_t kDefaultCharset = 1;
 
 struct FontSpec {
-  std::string Name;         // family, e.g. "Times New Roman"
-  int Size = 10;            // points
+  std::string Name;  // family, e.g. "Times New Roman"
+  int Size = 10;     // points
   bool Bold = false;
   bool Italic = false;
-  uint32_t Color = 0;       // $00BBGGRR
+  uint32_t Color = 0;  // $00BBGGRR
   uint8_t Charset = kDefaultCharset;
   FontPitch Pitch = FontPitch::kDefault;
 

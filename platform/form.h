@@ -89,7 +89,7 @@ class Form {
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
-  Application& App() const { return app_; }
+  Application& app() const { return app_; }
   const std::string& Name() const { return name_; }
   WindowId Window() const { return window_; }
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,8 +32,7 @@ class TtfFace : public FontFace {
     // An 8-bit surface: index 0 is the background, anything else is ink.
     SDL_Surface* glyphs = TTF_RenderText_Solid(font_, s.c_str(), SDL_Color{255, 255, 255, 255});
     if (!glyphs) return;
-    clip = Intersect(Intersect(clip, target.bounds()),
-                     {x, y, x + glyphs->w, y + glyphs->h});
+    clip = Intersect(Intersect(clip, target.bounds()), {x, y, x + glyphs->w, y + glyphs->h});
     if (!clip.Empty() && SDL_LockSurface(glyphs) == 0) {
       const auto* pixels = static_cast<const uint8_t*>(glyphs->pixels);
       for (int ty = clip.top; ty < clip.bottom; ++ty) {
@@ -68,7 +66,7 @@ struct Match {
   bool synthetic_italic = false;
 };
 
-bool MatchFile(const FontSpec& spec, Match& match) {
+bool MatchFile(FcConfig* config, const FontSpec& spec, Match& match) {
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
   if (!spec.Name.empty())
@@ -78,11 +76,11 @@ bool MatchFile(const FontSpec& spec, Match& match) {
   FcPatternAddDouble(pattern, FC_PIXEL_SIZE, spec.PixelSize());
   if (spec.Pitch == FontPitch::kFixed) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
 
   FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* found = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!found) return false;
 
@@ -106,17 +104,17 @@ bool MatchFile(const FontSpec& spec, Match& match) {
 }  // namespace
 
 // SDL_ttf counts its initialisations; the engine undoes only its own.
-TtfFontEngine::TtfFontEngine() : ttf_ready_(TTF_Init() == 0) {}
+TtfFontEngine::TtfFontEngine() : config_(FcInitLoadConfigAndFonts()), ttf_ready_(TTF_Init() == 0) {}
 
 TtfFontEngine::~TtfFontEngine() {
   found_.clear();
   faces_.clear();
   if (ttf_ready_) TTF_Quit();
+  if (config_) FcConfigDestroy(config_);
 }
 
 const FontFace* TtfFontEngine::Find(const FontSpec& spec) {
-  SpecKey key{spec.Name, spec.PixelSize(), spec.Bold, spec.Italic,
-              spec.Pitch == FontPitch::kFixed};
+  SpecKey key{spec.Name, spec.PixelSize(), spec.Bold, spec.Italic, spec.Pitch == FontPitch::kFixed};
   auto it = found_.find(key);
   if (it != found_.end()) return it->second;
   std::string error;
@@ -136,7 +134,7 @@ const FontFace* TtfFontEngine::Open(const FontSpec& spec, std::string* error) {
     return nullptr;
   }
   Match match;
-  if (!MatchFile(spec, match)) {
+  if (!config_ || !MatchFile(config_, spec, match)) {
     *error = "fontconfig has no match";
     return nullptr;
   }
@@ -164,8 +162,8 @@ const FontFace* TtfFontEngine::Open(const FontSpec& spec, std::string* error) {
 void TtfFontEngine::Report(const FontSpec& spec, const std::string& error) {
   if (reported_) return;
   reported_ = true;
-  std::fprintf(stderr, "game: no font for %s (%s); its text is not drawn\n",
-               Describe(spec).c_str(), error.c_str());
+  std::fprintf(stderr, "game: no font for %s (%s); its text is not drawn\n", Describe(spec).c_str(),
+               error.c_str());
 }
 
 }  // namespace game

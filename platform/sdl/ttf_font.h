@@ -2,6 +2,8 @@
 // and style. Glyphs are rendered solid (1-bit, no anti-aliasing).
 #pragma once
 
+#include <fontconfig/fontconfig.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +35,7 @@ class TtfFontEngine : public FontEngine {
   const FontFace* Open(const FontSpec& spec, std::string* error);
   void Report(const FontSpec& spec, const std::string& error);
 
+  FcConfig* config_ = nullptr;  // the engine's own, so it can free it
   bool ttf_ready_ = false;
   bool reported_ = false;
   std::map<SpecKey, const FontFace*> found_;  // nullptr: not found

@@ -6,6 +6,7 @@
 #include "game/program.h"
 #include "platform/activation_endpoint.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/ttf_font.h"
 
 int main(int /*argc*/, char** argv) {
   std::string error;
@@ -16,6 +17,8 @@ int main(int /*argc*/, char** argv) {
   }
   int exit_code = 0;
   {
+    game::TtfFontEngine fonts;
+    game::UseFonts use_fonts(fonts);
     std::unique_ptr<game::Program> program =
         game::Program::Create(*backend, game::FindAssetDir(argv[0]), &error);
     if (!program) {

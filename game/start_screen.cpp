@@ -10,7 +10,8 @@ TForm3::TForm3(Application& app, GameAssets& assets)
       SpeedButton1(*this),
       SpeedButton2(*this),
       SpeedButton3(*this),
-      SpeedButton4(*this) {
+      SpeedButton4(*this),
+      GradText1(*this) {
   Color = Rgb(0, 0, 0);
   Cursor = CursorShape::kArrow;
   // Closing the start screen's window ends the game, as closing the playfield does.
@@ -23,6 +24,10 @@ TForm3::TForm3(Application& app, GameAssets& assets)
   SpeedButton4.SetBounds(221, 360, 321, 81);
   TSpeedButton* buttons[] = {&SpeedButton1, &SpeedButton2, &SpeedButton3, &SpeedButton4};
   for (int i = 0; i < 4; ++i) buttons[i]->Glyph = assets.buttons[i];
+
+  // The credits: from their first paint on, their size follows the text.
+  GradText1.SetBounds(328, 440, 98, 112);
+  GradText1.SetLines({"Created by Jorin Haldweck", "Vornic"});
 
   SpeedButton2.OnClick = [this] { SpeedButton2Click(); };
   SpeedButton4.OnClick = [this] { SpeedButton4Click(); };

@@ -1,6 +1,7 @@
 // The start screen: four picture buttons over black, and the credits.
 #pragma once
 
+#include "components/grad_text.h"
 #include "game/assets.h"
 #include "platform/form.h"
 #include "platform/speed_button.h"
@@ -19,6 +20,7 @@ class TForm3 : public Form {
   TSpeedButton SpeedButton2;  // Load Game
   TSpeedButton SpeedButton3;  // Option
   TSpeedButton SpeedButton4;  // Quit
+  TGradText GradText1;        // the credits
 
   void SpeedButton2Click();
   void SpeedButton4Click();

@@ -9,6 +9,7 @@
 
 #include "game/program.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/sdl/ttf_font.h"
 
 namespace game::testing {
 
@@ -77,6 +78,8 @@ class GameHarness {
   // What the playfield shows.
   const Surface& Frame() const { return backend.WindowState(program->MainForm->Window()).frame; }
 
+  TtfFontEngine fonts;
+  UseFonts use_fonts{fonts};
   HeadlessBackend backend;
   std::unique_ptr<Program> program;
 

@@ -1,6 +1,7 @@
 #include "game/main_form.h"
 
 #include <cstring>
+#include <utility>
 
 #include "game/inventory.h"
 #include "game/start_screen.h"
@@ -58,6 +59,7 @@ TMainForm::TMainForm(Application& app, GameAssets& assets)
   OpenDialog1.Filter = "csh|*.csh";
   OpenDialog1.DefaultExt = "csh";
   OpenDialog1.InitialDir = assets.levels_dir;
+  FirstLevel = assets.levels_dir + "/level1.csh";
 
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
   DXDraw.OnMouseDown = [this](MouseButton button, uint32_t, int x, int y) {
@@ -107,7 +109,25 @@ void TMainForm::startupTimer() {
     TMainForm& form;
     ~ShowAfterwards() { form.SetVisible(true); }
   } show{*this};
-  LoadLevel(rules, OpenDialog1);
+  if (pending_level_.empty()) {
+    LoadLevel(rules, OpenDialog1);
+  } else {
+    LoadLevelFile(rules, std::exchange(pending_level_, std::string()));
+  }
+}
+
+void TMainForm::NewGame() {
+  for (size_t i = 0; i < DXSpriteEngine.Count(); ++i)
+    if (&DXSpriteEngine.At(i) != Background) DXSpriteEngine.At(i).Kill();
+  State = GameState{};
+  for (auto& timer : StartTimers) timer->SetEnabled(false);
+  for (auto& timer : DeathTimers) timer->SetEnabled(false);
+  pointdead.SetEnabled(false);
+  // As after the program's start, slot 0 starts walking a second later.
+  Timer2.SetEnabled(false);
+  Timer2.SetEnabled(true);
+  pending_level_ = FirstLevel;
+  startup.SetEnabled(true);
 }
 
 void TMainForm::Menu1Click() {

@@ -60,6 +60,15 @@ class TMainForm : public Form {
   void Startup1Timer();
   void startupTimer();
   void Menu1Click();
+
+  // "New Game": every walker and shot marker leaves the playfield, the game
+  // state and the game timers start afresh, and after the same delay as a
+  // load the first bundled level is placed without the dialog.
+  void NewGame();
+  std::string FirstLevel;
+
+ private:
+  std::string pending_level_;  // loaded by the next startupTimer instead of asking
 };
 
 }  // namespace game

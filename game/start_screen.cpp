@@ -1,5 +1,7 @@
 #include "game/start_screen.h"
 
+#include <algorithm>
+
 #include "game/main_form.h"
 #include "platform/application.h"
 
@@ -11,7 +13,8 @@ TForm3::TForm3(Application& app, GameAssets& assets)
       SpeedButton2(*this),
       SpeedButton3(*this),
       SpeedButton4(*this),
-      GradText1(*this) {
+      GradText1(*this),
+      Options(*this) {
   Color = Rgb(0, 0, 0);
   Cursor = CursorShape::kArrow;
   // Closing the start screen's window ends the game, as closing the playfield does.
@@ -29,11 +32,29 @@ TForm3::TForm3(Application& app, GameAssets& assets)
   GradText1.SetBounds(328, 440, 98, 112);
   GradText1.SetLines({"Created by Jorin Haldweck", "Vornic"});
 
+  Options.SetBounds(216, 16, 326, 425);
+  Options.OnChange = [this] { ApplyOptions(); };
+
+  SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
   SpeedButton2.OnClick = [this] { SpeedButton2Click(); };
+  SpeedButton3.OnClick = [this] { SpeedButton3Click(); };
   SpeedButton4.OnClick = [this] { SpeedButton4Click(); };
 }
 
+void TForm3::SpeedButton1Click() { MainForm->NewGame(); }
+
 void TForm3::SpeedButton2Click() { MainForm->startup.SetEnabled(true); }
+
+void TForm3::SpeedButton3Click() {
+  const int w = MainForm->ClientWidth(), h = MainForm->ClientHeight();
+  Options.MaxScale = std::max(1, std::min(w / TMainForm::kPlayfieldWidth, h / TMainForm::kPlayfieldHeight));
+  Options.SetVisible(true);
+}
+
+void TForm3::ApplyOptions() {
+  MainForm->DXWaveList.Muted = !Options.SoundOn;
+  MainForm->DXDraw.SetScale(Options.Scale);
+}
 
 void TForm3::SpeedButton4Click() { app().Terminate(1); }
 

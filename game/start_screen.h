@@ -3,6 +3,7 @@
 
 #include "components/grad_text.h"
 #include "game/assets.h"
+#include "game/options_panel.h"
 #include "platform/form.h"
 #include "platform/speed_button.h"
 
@@ -21,9 +22,15 @@ class TForm3 : public Form {
   TSpeedButton SpeedButton3;  // Option
   TSpeedButton SpeedButton4;  // Quit
   TGradText GradText1;        // the credits
+  OptionsPanel Options;       // shown by "Option", over the buttons
 
-  void SpeedButton2Click();
-  void SpeedButton4Click();
+  void SpeedButton1Click();  // New Game: starts afresh on the first bundled level
+  void SpeedButton2Click();  // Load Game
+  void SpeedButton3Click();  // Option
+  void SpeedButton4Click();  // Quit
+
+ private:
+  void ApplyOptions();
 };
 
 }  // namespace game

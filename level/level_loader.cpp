@@ -65,8 +65,11 @@ void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_n
 
 void LoadLevel(Rules& rules, TOpenDialog& dialog) {
   dialog.Execute();
-  const std::string file_name = dialog.FileName;
-  if (file_name.empty()) return;
+  if (dialog.FileName.empty()) return;  // nothing was ever chosen
+  LoadLevelFile(rules, dialog.FileName);
+}
+
+void LoadLevelFile(Rules& rules, const std::string& file_name) {
   LevelFileReader reader = LevelFileReader::Open(file_name);
   if (!reader.open_error().empty())
     std::fprintf(stderr, "Game: cannot read level file %s: %s\n", file_name.c_str(),

@@ -16,6 +16,10 @@ namespace game {
 // previous choice again, and before any choice nothing is loaded.
 void LoadLevel(Rules& rules, TOpenDialog& dialog);
 
+// Reads a level file and places its walkers. A file that cannot be read
+// places nothing; one line on stderr says why.
+void LoadLevelFile(Rules& rules, const std::string& file_name);
+
 // Places the walkers of an opened level file. A picture name that the list
 // lacks stops the load with "Image '%s' not found": the walkers of earlier
 // records stay placed and the failing slot keeps its new, picture-less walker.

@@ -204,8 +204,10 @@ size_t FieldReader::TakeRestOfLine(std::string& out, size_t keep) {
   while (Peek() >= 0) {
     const char* begin = chunk_.data() + pos_;
     const size_t available = chunk_.size() - pos_;
-    size_t n = 0;
-    while (n < available && begin[n] != '\r' && begin[n] != '\n' && begin[n] != kCtrlZ) ++n;
+    size_t n = available;  // up to the first CR, LF or Ctrl+Z
+    for (const char stop : {'\r', '\n', static_cast<char>(kCtrlZ)}) {
+      if (const void* at = std::memchr(begin, stop, n)) n = static_cast<const char*>(at) - begin;
+    }
     if (out.size() < keep) out.append(begin, std::min(n, keep - out.size()));
     passed += n;
     pos_ += n;

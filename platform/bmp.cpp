@@ -8,10 +8,12 @@ namespace game {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
-constexpr uint32_t kMaxSide = 1 << 15;            // generous for any picture of the game
+constexpr uint32_t kMaxSide = 1 << 15;              // generous for any picture of the game
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;  // 64 Mpixels
 
-uint32_t Le16(std::span<const uint8_t> b, size_t at) { return b[at] | (uint32_t(b[at + 1]) << 8); }
+uint32_t Le16(std::span<const uint8_t> b, size_t at) {
+  return b[at] | (uint32_t(b[at + 1]) << 8);
+}
 uint32_t Le32(std::span<const uint8_t> b, size_t at) {
   return b[at] | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) |
          (uint32_t(b[at + 3]) << 24);
@@ -39,7 +41,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string*
   bytes->clear();
   uint8_t buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    bytes->insert(bytes->end(), buffer, buffer + n);
   bool ok = !std::ferror(f);
   std::fclose(f);
   if (!ok) *reason = "read error";

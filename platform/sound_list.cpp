@@ -14,7 +14,7 @@ void TDXWaveList::PlayWave(int index) {
   if (index < 0 || static_cast<size_t>(index) >= items_.size())
     throw Error("List index out of bounds (" + std::to_string(index) + ")");
   WaveItem& item = items_[index];
-  if (!device_.Initialized() || item.Sound.data.empty()) return;
+  if (Muted || !device_.Initialized() || item.Sound.data.empty()) return;
 
   SoundBuffer* chosen = nullptr;
   for (auto& copy : item.copies)

@@ -28,6 +28,9 @@ class TDXWaveList {
   // outside the list raises a list index error.
   void PlayWave(int index);
 
+  // While muted, starting a sound does nothing.
+  bool Muted = false;
+
   size_t Count() const { return items_.size(); }
   const WaveItem& Item(int index) const { return items_.at(index); }
 

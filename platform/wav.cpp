@@ -8,7 +8,9 @@
 namespace game {
 namespace {
 
-uint32_t Le16(std::span<const uint8_t> b, size_t at) { return b[at] | (uint32_t(b[at + 1]) << 8); }
+uint32_t Le16(std::span<const uint8_t> b, size_t at) {
+  return b[at] | (uint32_t(b[at + 1]) << 8);
+}
 uint32_t Le32(std::span<const uint8_t> b, size_t at) {
   return b[at] | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) |
          (uint32_t(b[at + 3]) << 24);
@@ -90,7 +92,8 @@ std::optional<Wave> LoadWav(const std::string& path, std::string* error) {
   std::vector<uint8_t> bytes;
   uint8_t buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   const bool read_error = std::ferror(f);
   std::fclose(f);
   if (read_error) {

@@ -3,11 +3,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/program.h"
+#include "level/level_loader.h"
+#include "rules/shot_marker.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/ttf_font.h"
 
@@ -75,6 +84,37 @@ class GameHarness {
     backend.Post(e, Now());
   }
 
+  // Places a level's walkers now, as a load from the dialog would.
+  void LoadLevel(const std::string& path) { LoadLevelFile(Main().rules, path); }
+
+  ImageSprite* Walker(int slot) { return State().EnemySlots[slot].SlotSprite.get(); }
+
+  // A click point whose shot marker, placed now, covers an opaque pixel of the
+  // walker of `slot` as it will stand after its next step; or, with `hit`
+  // false, one inside its rectangle that it will not touch for 20 steps.
+  // nullopt when there is none.
+  std::optional<std::pair<int, int>> Aim(const ImageSprite& w, int slot, bool hit = true) {
+    const PictureItem& marker = Main().ImageList.FindPicture("Shot1");
+    const bool walking = State().EnemySlots[slot].WalkFlag == 1;
+    if (walking && (w.PosX <= 0 || w.PosX >= 580)) return std::nullopt;  // about to turn
+    const int step = walking ? (State().WalkDirection == 0 ? 5 : -5) : 0;
+    auto touches = [&](int x, int y, int k) {
+      const int pattern = static_cast<int>(w.FramePos + w.FrameRate * 50 * k) % std::max(1, w.FrameCount);
+      return PatternsTouch(marker, 0, x - 8, y - 8, *w.Frames(), pattern,
+                           static_cast<int>(w.PosX) + step * k, static_cast<int>(w.PosY));
+    };
+    for (int dy = 10; dy < 90; dy += 3)
+      for (int dx = 10; dx < 90; dx += 3) {
+        const int x = static_cast<int>(w.PosX) + step + dx, y = static_cast<int>(w.PosY) + dy;
+        if (x < 8 || y < 8 || x >= 792 || y >= 592) continue;
+        if (hit && touches(x, y, 1)) return std::pair{x, y};
+        bool ever = false;
+        for (int k = 1; k <= 20 && !ever; ++k) ever = touches(x, y, k);
+        if (!hit && !ever) return std::pair{x, y};
+      }
+    return std::nullopt;
+  }
+
   // What the playfield shows.
   const Surface& Frame() const { return backend.WindowState(program->MainForm->Window()).frame; }
 
@@ -94,5 +134,15 @@ class GameHarness {
     backend.Post(e, Now());
   }
 };
+
+// Writes a level file (lines joined with CR LF) into a scratch folder.
+inline std::string WriteLevel(const std::string& name, const std::vector<std::string>& lines) {
+  const auto dir = std::filesystem::temp_directory_path() / "game-test-levels";
+  std::filesystem::create_directories(dir);
+  const auto path = dir / (std::to_string(::getpid()) + "-" + name + ".csh");
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& line : lines) out << line << "\r\n";
+  return path.string();
+}
 
 }  // namespace game::testing

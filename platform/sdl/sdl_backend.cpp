@@ -134,14 +134,18 @@ class SdlBackend : public Backend {
       w = mode.w;
       h = mode.h;
     }
-    SDL_Window* raw = SDL_CreateWindow(title.c_str(), 0, 0, w, h,
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (!raw) raw = SDL_CreateWindow(title.c_str(), 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    // Made for OpenGL from the start, so that making its renderer does not
+    // make the window anew.
+    constexpr Uint32 kFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* raw = SDL_CreateWindow(title.c_str(), 0, 0, w, h, kFlags | SDL_WINDOW_OPENGL);
+    if (!raw) raw = SDL_CreateWindow(title.c_str(), 0, 0, w, h, kFlags);
     if (!raw) throw std::runtime_error(std::string("Cannot make a window: ") + SDL_GetError());
     const WindowId id = next_id_++;
     Win& win = windows_[id];
     win.window.reset(raw);
     ids_[SDL_GetWindowID(raw)] = id;
+    win.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_ACCELERATED));
+    if (!win.renderer) win.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_SOFTWARE));
     return id;
   }
 
@@ -180,7 +184,7 @@ class SdlBackend : public Backend {
 
   void SetWindowContent(WindowId id, const Surface& content) override {
     Win& w = windows_.at(id);
-    if (!EnsureRenderer(w)) return;
+    if (!w.renderer) return;
     if (!w.content || w.content_w != content.width() || w.content_h != content.height()) {
       w.content.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                         SDL_TEXTUREACCESS_STREAMING, content.width(), content.height()));
@@ -193,19 +197,18 @@ class SdlBackend : public Backend {
 
   bool InitDisplay(WindowId id, std::string* error) override {
     Win& w = windows_.at(id);
-    w.wants_vsync = true;
-    w.renderer.reset();
-    w.content.reset();
-    if (!EnsureRenderer(w)) {
+    if (!w.renderer) {
       *error = std::string("Cannot initialise the display: ") + SDL_GetError();
       return false;
     }
+    // Presenting the playfield waits for the vertical blank.
+    SDL_RenderSetVSync(w.renderer.get(), 1);
     return true;
   }
 
   void PresentFrame(WindowId id, const Surface& frame, Rect dest) override {
     Win& w = windows_.at(id);
-    if (!EnsureRenderer(w)) return;
+    if (!w.renderer) return;
     if (!w.frame || w.frame_w != frame.width() || w.frame_h != frame.height()) {
       w.frame.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height()));
@@ -239,18 +242,9 @@ class SdlBackend : public Backend {
     TexturePtr content, frame;
     int content_w = 0, content_h = 0, frame_w = 0, frame_h = 0;
     Rect frame_dest;
-    bool wants_vsync = false;
     CursorShape cursor = CursorShape::kArrow;
     std::optional<Rect> cross_area;
   };
-
-  bool EnsureRenderer(Win& w) {
-    if (w.renderer) return true;
-    const Uint32 vsync = w.wants_vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    w.renderer.reset(SDL_CreateRenderer(w.window.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
-    if (!w.renderer) w.renderer.reset(SDL_CreateRenderer(w.window.get(), -1, SDL_RENDERER_SOFTWARE));
-    return w.renderer != nullptr;
-  }
 
   void Present(Win& w) {
     if (!w.renderer) return;

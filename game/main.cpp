@@ -19,8 +19,9 @@ int main(int /*argc*/, char** argv) {
   {
     game::TtfFontEngine fonts;
     game::UseFonts use_fonts(fonts);
-    std::unique_ptr<game::Program> program =
-        game::Program::Create(*backend, game::FindAssetDir(argv[0]), &error);
+    const std::string assets = game::FindAssetDir(argv[0]);
+    game::SetWindowIconFile(assets + "/icons/game-64.bmp");
+    std::unique_ptr<game::Program> program = game::Program::Create(*backend, assets, &error);
     if (!program) {
       std::fprintf(stderr, "Game: %s\n", error.c_str());
       backend->ShowErrorBox("Game", error);

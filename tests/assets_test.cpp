@@ -1,4 +1,4 @@
-// The shipped pictures, sounds and levels against the inventory, the
+// The shipped pictures, sounds, icons and levels against the inventory, the
 // generator against the shipped files, and the BMP and WAV readers against
 // damaged files.
 #include <gtest/gtest.h>
@@ -265,6 +265,45 @@ TEST(Levels, AreWellFormedAndRiseInPace) {
   }
 }
 
+// The icon: a scalable drawing, PNGs of four sizes and the window's BMP.
+constexpr int kIconSizes[] = {32, 64, 128, 256};
+constexpr int kIconFiles = 1 + 4 + 1;
+
+uint32_t Big32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+TEST(Icons, PngsAreRgbaOfTheirSizeAndTheWindowIconHasClearCorners) {
+  for (int size : kIconSizes) {
+    SCOPED_TRACE(size);
+    const std::vector<uint8_t> png =
+        ReadBytes(kAssets / "icons" / ("game-" + std::to_string(size) + ".png"));
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+    EXPECT_EQ(Big32(png, 16), uint32_t(size));
+    EXPECT_EQ(Big32(png, 20), uint32_t(size));
+    EXPECT_EQ(png[24], 8) << "bits a channel";
+    EXPECT_EQ(png[25], 6) << "colour type RGBA";
+    EXPECT_EQ(std::string(png.end() - 8, png.end() - 4), "IEND");
+  }
+  const fs::path bmp_path = kAssets / "icons" / "game-64.bmp";
+  std::string error;
+  const auto image = LoadBmp(bmp_path.string(), &error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->width, 64);
+  EXPECT_EQ(image->height, 64);
+  // 32 bits a pixel, bottom-up: the alpha is the fourth byte of each pixel.
+  const std::vector<uint8_t> bmp = ReadBytes(bmp_path);
+  ASSERT_EQ(bmp.size(), 54u + 64 * 64 * 4);
+  auto alpha = [&](int x, int y) { return bmp[54 + (size_t(63 - y) * 64 + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(0, 0), 0);
+  EXPECT_EQ(alpha(63, 63), 0);
+  EXPECT_EQ(alpha(32, 32), 255);
+  const std::vector<uint8_t> svg = ReadBytes(kAssets / "icons" / "game.svg");
+  EXPECT_NE(std::string(svg.begin(), svg.end()).find("viewBox=\"0 0 256 256\""), std::string::npos);
+}
+
 TEST(Generator, ReproducesTheShippedFiles) {
   const fs::path generator = fs::path(GAME_BINARY_DIR) / "tools" / "assetgen" / "assetgen";
   ASSERT_TRUE(fs::exists(generator)) << "build the assetgen target first";
@@ -279,7 +318,7 @@ TEST(Generator, ReproducesTheShippedFiles) {
   command += "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   int compared = 0;
-  for (const char* folder : {"pictures", "buttons", "sounds"}) {
+  for (const char* folder : {"pictures", "buttons", "sounds", "icons"}) {
     std::vector<std::string> made, shipped;
     for (const auto& e : fs::directory_iterator(out / folder))
       made.push_back(e.path().filename().string());
@@ -294,7 +333,7 @@ TEST(Generator, ReproducesTheShippedFiles) {
       ++compared;
     }
   }
-  EXPECT_EQ(compared, int(kPictures.size() + kButtonPictures.size() + kSounds.size()));
+  EXPECT_EQ(compared, int(kPictures.size() + kButtonPictures.size() + kSounds.size() + kIconFiles));
   fs::remove_all(out);
 }
 

@@ -6,12 +6,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "platform/sdl/dialog_process.h"
 #include "platform/wav.h"
 
 namespace game {
 namespace {
+
+std::string& WindowIconFile() {
+  static std::string path;
+  return path;
+}
 
 template <class T, void (*Free)(T*)>
 struct SdlDeleter {
@@ -140,6 +146,11 @@ class SdlBackend : public Backend {
     SDL_Window* raw = SDL_CreateWindow(title.c_str(), 0, 0, w, h, kFlags | SDL_WINDOW_OPENGL);
     if (!raw) raw = SDL_CreateWindow(title.c_str(), 0, 0, w, h, kFlags);
     if (!raw) throw std::runtime_error(std::string("Cannot make a window: ") + SDL_GetError());
+    const std::string& icon_file = WindowIconFile();
+    if (SDL_Surface* icon = icon_file.empty() ? nullptr : SDL_LoadBMP(icon_file.c_str())) {
+      SDL_SetWindowIcon(raw, icon);
+      SDL_FreeSurface(icon);
+    }
     const WindowId id = next_id_++;
     Win& win = windows_[id];
     win.window.reset(raw);
@@ -153,6 +164,7 @@ class SdlBackend : public Backend {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
     ids_.erase(SDL_GetWindowID(it->second.window.get()));
+    std::erase(stacking_, id);
     windows_.erase(it);
   }
 
@@ -165,7 +177,14 @@ class SdlBackend : public Backend {
       SDL_HideWindow(w.window.get());
     }
   }
-  void RaiseWindow(WindowId id) override { SDL_RaiseWindow(windows_.at(id).window.get()); }
+  void RaiseWindow(WindowId id) override {
+    SDL_Window* window = windows_.at(id).window.get();
+    SDL_RaiseWindow(window);
+    // Without a window manager nothing else gives the front window the keyboard.
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) SDL_SetWindowInputFocus(window);
+    std::erase(stacking_, id);
+    stacking_.push_back(id);
+  }
   void RestoreWindow(WindowId id) override { SDL_RestoreWindow(windows_.at(id).window.get()); }
   void MinimizeWindow(WindowId id) override { SDL_MinimizeWindow(windows_.at(id).window.get()); }
   bool IsMinimized(WindowId id) override {
@@ -209,6 +228,9 @@ class SdlBackend : public Backend {
   void PresentFrame(WindowId id, const Surface& frame, Rect dest) override {
     Win& w = windows_.at(id);
     if (!w.renderer) return;
+    // A hidden or minimised window shows nothing; presenting it could wait for
+    // a vertical blank that never comes. The frame timer keeps the pace.
+    if (SDL_GetWindowFlags(w.window.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) return;
     if (!w.frame || w.frame_w != frame.width() || w.frame_h != frame.height()) {
       w.frame.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height()));
@@ -287,6 +309,21 @@ class SdlBackend : public Backend {
     return shift;
   }
 
+  // The window a mouse event belongs to. SDL names the window it last saw the
+  // pointer enter; when that window has been hidden since, the click lands on
+  // the front window that took its place.
+  WindowId MouseWindow(Uint32 sdl_id) const {
+    const WindowId id = IdOf(sdl_id);
+    auto visible = [this](WindowId w) {
+      auto it = windows_.find(w);
+      return it != windows_.end() && (SDL_GetWindowFlags(it->second.window.get()) & SDL_WINDOW_SHOWN);
+    };
+    if (visible(id)) return id;
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
+      if (visible(*it)) return *it;
+    return id;
+  }
+
   WindowId IdOf(Uint32 sdl_id) const {
     auto it = ids_.find(sdl_id);
     return it == ids_.end() ? 0 : it->second;
@@ -316,7 +353,7 @@ class SdlBackend : public Backend {
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) return false;
         out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::kMouseDown : EventType::kMouseUp;
-        out.window = IdOf(e.button.windowID);
+        out.window = MouseWindow(e.button.windowID);
         out.x = e.button.x;
         out.y = e.button.y;
         out.shift = ShiftOf(SDL_GetModState());
@@ -328,7 +365,7 @@ class SdlBackend : public Backend {
       case SDL_MOUSEMOTION:
         UpdateCursor();
         out.type = EventType::kMouseMove;
-        out.window = IdOf(e.motion.windowID);
+        out.window = MouseWindow(e.motion.windowID);
         out.x = e.motion.x;
         out.y = e.motion.y;
         return true;
@@ -349,6 +386,7 @@ class SdlBackend : public Backend {
   uint64_t frequency_ = 1, start_ = 0;
   std::map<WindowId, Win> windows_;
   std::map<Uint32, WindowId> ids_;
+  std::vector<WindowId> stacking_;  // as raised by the game, the front one last
   WindowId next_id_ = 1;
   CursorPtr cursors_[3];
   std::unique_ptr<SdlAudio> audio_;
@@ -367,5 +405,7 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
   }
   return std::make_unique<SdlBackend>();
 }
+
+void SetWindowIconFile(const std::string& path) { WindowIconFile() = path; }
 
 }  // namespace game

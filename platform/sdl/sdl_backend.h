@@ -12,4 +12,8 @@ namespace game {
 // Creates the backend; null with the reason when SDL's video cannot start.
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error);
 
+// The BMP every window made from now on shows as its icon (none if the file
+// cannot be read).
+void SetWindowIconFile(const std::string& path);
+
 }  // namespace game

@@ -30,6 +30,13 @@ game::Wave MagazineInSound();
 game::Wave MagazineOutSound();
 game::Wave SilentSound();
 
+// The icon: icons/game.svg, game-N.png for each size N of kIconSizes, and
+// game-64.bmp (32 bits with alpha) for the window. False and *error when a
+// file cannot be written.
+inline constexpr int kIconSizes[] = {32, 64, 128, 256};
+inline constexpr int kWindowIconSize = 64;
+bool WriteIcons(const std::string& dir, std::string* error);
+
 // Helpers shared by the figure code.
 game::Image Blank(int width, int height);               // all black
 game::Image Cell(const game::Image& strip, int index);  // 100x100 pattern `index` of a strip

@@ -186,6 +186,7 @@ std::string FindFont(std::string* error) {
     path = reinterpret_cast<char*>(file);
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
+  FcFini();  // the generator looks up one font; let fontconfig free what it built
   // Only the real Liberation font gives the lettering its intended shapes.
   if (path.find("LiberationSans-Bold") == std::string::npos) {
     *error = "Liberation Sans Bold not found (install fonts-liberation2)";

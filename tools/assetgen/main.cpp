@@ -1,5 +1,5 @@
-// assetgen OUTDIR: writes the game's pictures and sounds into OUTDIR
-//   (OUTDIR/pictures, OUTDIR/buttons, OUTDIR/sounds).
+// assetgen OUTDIR: writes the game's pictures, sounds and icon into OUTDIR
+//   (OUTDIR/pictures, OUTDIR/buttons, OUTDIR/sounds, OUTDIR/icons).
 // assetgen --contact-sheet FILE.bmp: writes every picture on one sheet, each
 //   pattern of each strip framed on mid-grey, for looking the art over.
 // Everything is drawn from fixed seeds: every run writes the same bytes.
@@ -58,7 +58,7 @@ bool Check(bool ok, const std::string& what) {
 
 int WriteAll(const std::filesystem::path& out) {
   std::error_code ec;
-  for (const char* sub : {"pictures", "buttons", "sounds"}) {
+  for (const char* sub : {"pictures", "buttons", "sounds", "icons"}) {
     std::filesystem::create_directories(out / sub, ec);
     if (ec) {
       std::fprintf(stderr, "assetgen: cannot create %s: %s\n", (out / sub).string().c_str(),
@@ -84,6 +84,10 @@ int WriteAll(const std::filesystem::path& out) {
   for (const game::SoundSpec& spec : game::kSounds) {
     const std::string path = (out / "sounds" / (std::string(spec.name) + ".wav")).string();
     ok = Check(game::SaveWav(path, MakeSound(spec.name)), path) && ok;
+  }
+  if (!assetgen::WriteIcons((out / "icons").string(), &error)) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    ok = false;
   }
   return ok ? 0 : 1;
 }

@@ -46,6 +46,14 @@ screenshot() { import -window "${2:-$(top_window)}" "$1"; }
 # pixel FILE X Y: prints the pixel as RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sed -n 1p | tr -d '#'; }
 
+# click_at WINDOW X Y: moves the pointer onto the spot as a player would,
+# lets the window see it arrive, and clicks.
+click_at() {
+  xdotool mousemove --window "$1" $(( $2 - 30 )) $(( $3 - 10 ))
+  sleep 0.2
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
 # start_game BINARY: starts it silently, with its stderr kept.
 start_game() {
   shot_dir=$(mktemp -d)

@@ -291,6 +291,7 @@ void LevelFileReader::FirstPass(ByteSource source) {
 void LevelFileReader::StartSecondPass(ByteSource source) {
   records_ = std::make_unique<FieldReader>(std::move(source));
   records_->SkipLine();  // the records always begin on line 2
+  if (open_error_.empty()) open_error_ = records_->source().error();
   if (last_index_ < 0) Finish();
 }
 

@@ -96,7 +96,6 @@ class FieldReader {
   int lf_line_ends() const { return lf_line_ends_; }
   int first_lf_line() const { return first_lf_line_; }  // 0: none so far
   const ByteSource& source() const { return source_; }
-  void Close() { source_.Close(); }
 
  private:
   int Peek();  // the next byte (0..255), or -1 at the end
@@ -136,8 +135,10 @@ class LevelFileReader {
  public:
   // Opens the file twice, as the loader does: the first pass reads LastIndex,
   // the second the records (a file that changes in between is read as it then
-  // stands). A file that cannot be opened reads as empty and sets open_error().
-  // An empty name loads nothing (standard input is never read).
+  // stands). A file that cannot be opened or read (missing, a folder, no
+  // permission, not a regular file) reads as empty and sets open_error() to the
+  // reason. An empty name reads as empty too, with open_error() "no file name"
+  // (standard input is never read).
   static LevelFileReader Open(const std::string& path);
   // Both passes over the same bytes, handed out in chunks of chunk_size bytes
   // (0: all at once).

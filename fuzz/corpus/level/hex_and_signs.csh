@@ -1,0 +1,9 @@
+$1
+menr
+0x28
+X17C
++500
+MENL
+-20
+$FFFFFFFF
+0

@@ -2,7 +2,8 @@
 // reader, every record is read, and the results must hold together.
 //
 // The bytes are read twice, whole and in small chunks as a file may arrive:
-// both readings must agree.
+// both readings must agree. Then the loader places the level's walkers on a
+// headless playfield with the game's picture names.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "game/inventory.h"
+#include "level/level_loader.h"
 #include "level/level_reader.h"
+#include "platform/application.h"
+#include "platform/error.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/timer.h"
 
 namespace {
 
@@ -53,6 +60,46 @@ Read ReadLevel(const std::string& bytes, size_t chunk_size) {
   return read;
 }
 
+// Places the level on a playfield of its own, as the game's loader does.
+void PlaceWalkers(const std::string& bytes) {
+  game::HeadlessBackend backend;
+  game::Application app(backend);
+  game::PictureList pictures;
+  for (const game::PictureSpec& spec : game::kPictures) {
+    // Tiny stand-ins: the loader only needs the names and pattern sizes.
+    game::Image image;
+    image.width = spec.pattern_width > 0 ? spec.pattern_width : 2;
+    image.height = spec.pattern_height > 0 ? spec.pattern_height : 2;
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0x808080);
+    pictures.Add(std::make_unique<game::PictureItem>(std::string(spec.name), std::move(image),
+                                                     spec.pattern_width, spec.pattern_height,
+                                                     spec.transparent_rgb));
+  }
+  game::GameState state;
+  game::SpriteEngine engine;
+  game::TDXWaveList sounds(backend.Audio());
+  game::Rules rules{state, engine, pictures, sounds};
+  std::vector<std::unique_ptr<game::TTimer>> timers;
+  for (int slot = 0; slot < game::kSlotCount; ++slot) {
+    timers.push_back(std::make_unique<game::TTimer>(app, "start", 0, false));
+    timers.back()->SetOnTimer([] {});
+    rules.start_timers[slot] = timers.back().get();
+  }
+  game::LevelFileReader reader = game::LevelFileReader::FromBytes(bytes);
+  try {
+    game::PlaceLevel(rules, reader, "fuzz.csh");
+  } catch (const game::EPictureCollectionError& e) {
+    Check(std::string(e.what()).size() < 300);  // long names are shortened
+  }
+  // Ten slots: at most ten walkers, each hidden and with its start timer armed
+  // (but the picture-less one where a missing picture stopped the load).
+  Check(engine.Count() <= game::kSlotCount);
+  for (int slot = 0; slot < game::kSlotCount; ++slot) {
+    game::ImageSprite* walker = state.EnemySlots[slot].SlotSprite.get();
+    if (walker && walker->Frames()) Check(!walker->Shown && rules.start_timers[slot]->Enabled());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,6 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < whole.records.size(); ++i) {
     Check(Same(chunked.records[i], whole.records[i]));
   }
-  // Further stages (placing the walkers) go here, fed the same bytes.
+  PlaceWalkers(bytes);
   return 0;
 }

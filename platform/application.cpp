@@ -59,16 +59,20 @@ int Application::Run() {
   return exit_code_;
 }
 
-void Application::ProcessOnce() {
+void Application::HandlePending(bool modal) {
   Event event;
-  while (!terminated_ && backend_.PollEvent(event)) Dispatch(event, false);
+  while (!terminated_ && backend_.PollEvent(event)) Dispatch(event, modal);
   for (auto& source : event_sources_) {
     for (int i = 0; i < kEventsPerSourcePerPass && !terminated_ && source(event); ++i)
-      Dispatch(event, false);
+      Dispatch(event, modal);
   }
   if (!terminated_) FireDueTimers();
   for (Form* f : forms_)
     if (!terminated_ && f->Visible() && f->NeedsPaint()) Guard([f] { f->PaintNow(); });
+}
+
+void Application::ProcessOnce() {
+  HandlePending(false);
   if (terminated_) return;
 
   int64_t next_due = NextTimerDue();
@@ -84,16 +88,8 @@ void Application::ProcessOnce() {
 
 void Application::RunModal(const std::function<bool()>& finished) {
   ++modal_depth_;
-  Event event;
   while (!terminated_ && !finished()) {
-    while (!terminated_ && backend_.PollEvent(event)) Dispatch(event, true);
-    for (auto& source : event_sources_) {
-      for (int i = 0; i < kEventsPerSourcePerPass && !terminated_ && source(event); ++i)
-        Dispatch(event, true);
-    }
-    if (!terminated_) FireDueTimers();
-    for (Form* f : forms_)
-      if (!terminated_ && f->Visible() && f->NeedsPaint()) Guard([f] { f->PaintNow(); });
+    HandlePending(true);
     if (terminated_ || finished()) break;
     backend_.WaitUntil(std::min(NextTimerDue(), backend_.Now() + kModalPoll));
   }

@@ -92,6 +92,8 @@ class Application {
   int64_t NextTimerDue() const;
 
  private:
+  // Messages, due timers and repaints; no idle work.
+  void HandlePending(bool modal);
   void Dispatch(const Event& event, bool modal);
   Form* FormOf(WindowId id) const;
 

@@ -1,6 +1,7 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/application.h"
 #include "platform/error.h"
@@ -77,8 +78,8 @@ bool TDXTimer::Idle(int64_t& next_due) {
   ++steps_;
   const int64_t elapsed_ms = (now - last_) / 1000;
   last_ = now;
-  const int lag = static_cast<int>(std::max<int64_t>(1, elapsed_ms / std::max<uint32_t>(Interval, 1)));
-  OnTimer(lag);
+  const int64_t lag = std::clamp<int64_t>(elapsed_ms / std::max<uint32_t>(Interval, 1), 1, INT32_MAX);
+  OnTimer(static_cast<int>(lag));
   return true;
 }
 

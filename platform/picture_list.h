@@ -41,10 +41,20 @@ class PictureItem {
   // Each row has WordsPerRow() words, the last one padding (always zero).
   const uint64_t* MaskRow(int pattern, int py) const;
   int WordsPerRow() const { return words_per_row_; }
+  // The smallest rectangle, in pattern pixels, that holds every opaque pixel
+  // of a pattern; empty when the pattern has none.
+  Rect OpaqueBounds(int pattern) const;
 
  private:
+  friend bool PatternsTouch(const PictureItem& a, int a_pattern, int ax, int ay, const PictureItem& b,
+                            int b_pattern, int bx, int by);
   struct Span {
     uint16_t x, length;
+  };
+  // The columns from a row's first opaque pixel to just past its last; from
+  // == to when the row has none.
+  struct Extent {
+    uint16_t from, to;
   };
   int Wrap(int pattern) const;
   void Prepare();
@@ -59,6 +69,12 @@ class PictureItem {
   std::vector<uint64_t> masks_;         // count_ * height_ * words_per_row_
   std::vector<Span> spans_;             // opaque runs, row by row
   std::vector<uint32_t> span_starts_;   // count_ * height_ + 1 offsets into spans_
+  std::vector<Extent> extents_;         // count_ * height_, row by row
+  // For each row, the union of the extents of the kBand rows from it on
+  // (within its pattern): a hit test skips a band of rows with one look.
+  static constexpr int kBand = 8;
+  std::vector<Extent> band_extents_;    // count_ * height_
+  std::vector<Rect> opaque_bounds_;     // one per pattern
 };
 
 // Whether the opaque pixels of two placed patterns meet anywhere.

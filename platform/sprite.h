@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <span>
+#include <typeindex>
 #include <vector>
 
 #include "platform/picture_list.h"
@@ -12,6 +15,7 @@
 namespace game {
 
 class SpriteEngine;
+class ImageSprite;
 
 class Sprite {
  public:
@@ -37,6 +41,11 @@ class Sprite {
 
   // Calls OnHit for every other sprite with hit testing on that touches this one.
   void CheckHits();
+  // The same scan over only the sprites that are a T, in the same order: for
+  // a sprite whose OnHit acts on nothing else. Hit tests have no side
+  // effects, so the sprites passed over would have changed nothing.
+  template <class T>
+  void CheckHitsWith();
 
   virtual void MoveStep(int /*move_count*/) {}
   virtual void OnHit(Sprite& /*other*/, bool& /*done*/) {}
@@ -54,11 +63,17 @@ class Sprite {
 
  private:
   friend class SpriteEngine;
+  friend class ImageSprite;
+  template <class List>
+  void ScanHits(const List& others);
+
   SpriteEngine& engine_;
+  ImageSprite* image_ = nullptr;  // this sprite as an image sprite, if it is one
   std::shared_ptr<Sprite*> anchor_;
   int layer_ = 0;
   uint64_t joined_ = 0;  // when the sprite last joined its layer
   bool dead_ = false;
+  uint32_t place_ = 0;   // its place in creation order, as FindContacts last saw it
 };
 
 template <class T>
@@ -80,7 +95,7 @@ class SpriteRef {
 // A sprite that draws a pattern of a picture and animates through its patterns.
 class ImageSprite : public Sprite {
  public:
-  explicit ImageSprite(SpriteEngine& engine) : Sprite(engine) {}
+  explicit ImageSprite(SpriteEngine& engine) : Sprite(engine) { image_ = this; }
 
   const PictureItem* Frames() const { return frames_; }
   // Assigning a picture also takes its pattern size as the sprite's size.
@@ -99,6 +114,9 @@ class ImageSprite : public Sprite {
   void MoveStep(int move_count) override;
   bool HitTest(Sprite& other) override;
   void Draw(Surface& surface, const Rect& clip) override;
+  // Always the position and size; final, so that hit scans can take it
+  // without a virtual call.
+  Rect BoundsRect() const final { return Sprite::BoundsRect(); }
 
  private:
   const PictureItem* frames_ = nullptr;
@@ -122,6 +140,13 @@ class BackgroundSprite : public Sprite {
   void UpdateSize();
   const PictureItem* frames_ = nullptr;
   int map_width_ = 0, map_height_ = 0;
+};
+
+// A sprite that a hit scan finds with its rectangle overlapping the scanner's.
+struct Contact {
+  Sprite* scanner;
+  Sprite* other;
+  bool touching;  // both hit tests accept: CheckHits would call OnHit for it
 };
 
 class SpriteEngine {
@@ -150,20 +175,64 @@ class SpriteEngine {
   // Draws the shown sprites that overlap the playfield, by layer.
   void DrawAll(Surface& surface);
 
+  // The hit scans of `scanners` (sprites of this engine), in that order, as
+  // CheckHits would make them now, for a caller that acts on the hits
+  // afterwards: for each scanner, every other sprite with hit testing on
+  // whose rectangle overlaps its own, in creation order, and whether the two
+  // touch. A scanner that is killed or has hit testing off finds nothing.
+  // Only the hit tests run meanwhile, so each sprite's rectangle is looked at
+  // once for all the scans, and each pair is tested once for both scanners.
+  void FindContacts(std::span<Sprite* const> scanners, std::vector<Contact>& contacts);
+
   size_t Count() const { return sprites_.size(); }
   Sprite& At(size_t i) const { return *sprites_[i]; }
 
  private:
   friend class Sprite;
+  friend class ImageSprite;
+
+  // The sprites that are a given class, in creation order, kept up to date
+  // from the first scan that asks for them on.
+  struct Kind {
+    std::type_index type;
+    bool (*is)(const Sprite&);
+    std::vector<Sprite*> members;
+  };
+  template <class T>
+  const std::vector<Sprite*>& KindMembers();
+  Kind& AddKind(std::type_index type, bool (*is)(const Sprite&));
+
   void Adopt(std::unique_ptr<Sprite> sprite);
   void Resort(Sprite* sprite);
   void MarkDead(Sprite* sprite);
+  // Both sprites' hit tests, the scanner's first, as a scan makes them.
+  bool Touching(Sprite& scanner, Sprite& other);
 
   std::vector<std::unique_ptr<Sprite>> sprites_;  // creation order
   std::vector<Sprite*> draw_order_;               // ascending layer, newest first within a layer
   std::vector<Sprite*> dead_;                     // in the order they were killed
+  // FindContacts: the answers of pairs tested by one scanner, for the other.
+  struct Answer {
+    uint32_t from;
+    bool touching;
+  };
+  std::vector<std::vector<Answer>> inboxes_;  // by place in creation order
+  std::deque<Kind> kinds_;  // a scan may ask for a new kind while it walks another's members
   uint64_t joins_ = 0;
   Rect playfield_{0, 0, 800, 600};
 };
+
+template <class T>
+const std::vector<Sprite*>& SpriteEngine::KindMembers() {
+  for (Kind& kind : kinds_)
+    if (kind.type == typeid(T)) return kind.members;
+  return AddKind(typeid(T), [](const Sprite& s) { return dynamic_cast<const T*>(&s) != nullptr; })
+      .members;
+}
+
+template <class T>
+void Sprite::CheckHitsWith() {
+  ScanHits(engine_.KindMembers<T>());
+}
 
 }  // namespace game

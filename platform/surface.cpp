@@ -23,10 +23,23 @@ void Surface::Resize(int width, int height, Pixel fill) {
 }
 
 void Surface::Fill(Pixel colour) {
-  if (colour == 0) {
+  fill_colour_ = colour;
+  fill_pending_ = true;
+}
+
+bool Surface::TakePendingFill(Pixel* colour) {
+  if (!fill_pending_) return false;
+  fill_pending_ = false;
+  *colour = fill_colour_;
+  return true;
+}
+
+void Surface::ApplyFill() const {
+  fill_pending_ = false;
+  if (fill_colour_ == 0) {
     std::memset(pixels_.data(), 0, pixels_.size() * sizeof(Pixel));
   } else {
-    std::fill(pixels_.begin(), pixels_.end(), colour);
+    std::fill(pixels_.begin(), pixels_.end(), fill_colour_);
   }
 }
 

@@ -47,7 +47,9 @@ void Walker<SlotIndex>::MoveStep(int move_count) {
     named.SetFrames(&rules_.images.FindPicture("Menl"));
     PosX -= step;
   }
-  CheckHits();
+  // Only the shot marker's touch matters (OnHit ignores all else), so the
+  // scan need not look at the other walkers.
+  CheckHitsWith<TPoint1>();
 }
 
 template <int SlotIndex>

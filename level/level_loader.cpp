@@ -12,7 +12,7 @@ std::string ShowName(const std::string& name, size_t full_length) {
   std::string out;
   for (size_t i = 0; i < name.size() && i < kShown; ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c == 0x7F) {
+    if (c < 0x20 || c >= 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;

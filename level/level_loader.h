@@ -27,7 +27,7 @@ void LoadLevelFile(Rules& rules, const std::string& file_name);
 void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_name);
 
 // How a picture name appears in messages: at most 200 characters, then "...",
-// with control characters shown as \xNN.
+// with control characters and bytes beyond ASCII shown as \xNN.
 std::string ShowName(const std::string& name, size_t full_length);
 
 }  // namespace game

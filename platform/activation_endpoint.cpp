@@ -336,7 +336,7 @@ ActivationEndpoint::ActivationEndpoint(std::string folder, int max_per_pass)
   std::string error;
   if (!Open(&error)) {
     receiver_.reset();
-    std::fprintf(stderr, "game: running without the activation endpoint: %s\n", error.c_str());
+    std::fprintf(stderr, "Game: running without the activation endpoint: %s\n", error.c_str());
   }
 }
 
@@ -394,7 +394,7 @@ void ActivationEndpoint::LinkToUs() {
     const int err = errno;
     unlink(temporary.c_str());
     // The game is still reachable by its process id.
-    std::fprintf(stderr, "game: activation link not made: %s\n", Describe(LinkPath(), err).c_str());
+    std::fprintf(stderr, "Game: activation link not made: %s\n", Describe(LinkPath(), err).c_str());
   }
 }
 

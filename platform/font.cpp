@@ -10,7 +10,7 @@ class NoFonts : public FontEngine {
   const FontFace* Find(const FontSpec&) override {
     if (!reported_) {
       reported_ = true;
-      std::fprintf(stderr, "game: no font engine, text is not drawn\n");
+      std::fprintf(stderr, "Game: no font engine, text is not drawn\n");
     }
     return nullptr;
   }

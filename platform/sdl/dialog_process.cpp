@@ -39,6 +39,12 @@ std::string FindProgram(const std::string& name) {
 DialogProcess::~DialogProcess() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
+    // A dialog that ignores the request, or is stopped, must not keep the
+    // game from ending: after half a second it is killed.
+    pid_t ended = 0;
+    for (int i = 0; i < 50 && (ended = waitpid(pid_, nullptr, WNOHANG)) == 0; ++i) usleep(10'000);
+    if (ended == 0) kill(pid_, SIGKILL);
+    else pid_ = -1;  // already reaped: its id may be another's now
     Reap();
   }
 }

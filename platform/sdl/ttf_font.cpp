@@ -162,7 +162,7 @@ const FontFace* TtfFontEngine::Open(const FontSpec& spec, std::string* error) {
 void TtfFontEngine::Report(const FontSpec& spec, const std::string& error) {
   if (reported_) return;
   reported_ = true;
-  std::fprintf(stderr, "game: no font for %s (%s); its text is not drawn\n", Describe(spec).c_str(),
+  std::fprintf(stderr, "Game: no font for %s (%s); its text is not drawn\n", Describe(spec).c_str(),
                error.c_str());
 }
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The file dialog program in a real X server:
+#   - none on PATH: "Load Game" reports in a message box that zenity is to be
+#     installed; once the box is closed the playfield shows, the game runs
+#     on, and it ends in order on SIGTERM;
+#   - one that hangs and ignores SIGTERM: SIGTERM to the game while it is
+#     open ends the game at once with exit code 0, and the dialog with it.
+set -euo pipefail
+source "$(dirname "$0")/lib/x.sh"
+in_x "$@"
+game=$1
+work=$(mktemp -d)
+game_pid=
+trap '[[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir "$work/bin"
+
+env PATH="$work/bin" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" 2>"$work/stderr" &
+game_pid=$!
+
+start_screen_up() {
+  [[ $(game_windows | wc -l) -ge 2 ]] || return 1
+  screenshot "$work/start.png" || return 1
+  [[ $(pixel "$work/start.png" 5 5) == 000000 ]]
+}
+poll 20 start_screen_up || fail "no start screen"
+start_screen=$(top_window)
+main=$(game_windows | sed -n 2p)
+
+# "Load Game" (the second button, 221,128 321x81); a second later, the report.
+click_at "$start_screen" 380 170
+reported() { grep -q "install zenity" "$work/stderr"; }
+poll 20 reported || fail "no report: $(cat "$work/stderr")"
+# The report's box is a window of its own, in front; Return closes it. (SDL
+# shows it with zenity, or with X core fonts; where there are neither, as
+# here when zenity is taken away, stderr is all that is left of it.)
+box_up() { [[ $(top_window) != "$main" && $(top_window) != "$start_screen" ]]; }
+if poll 3 box_up; then
+  box=$(top_window)
+  xdotool windowfocus "$box" 2>/dev/null || true
+  xdotool key --window "$box" Return
+fi
+playfield_front() { [[ $(top_window) == "$main" ]]; }
+poll 10 playfield_front || fail "the playfield did not come to the front"
+
+# The game runs on: Alt+M brings back the start screen.
+xdotool windowfocus "$main"
+xdotool key --clearmodifiers alt+m
+start_screen_front() { [[ $(top_window) == "$start_screen" ]]; }
+poll 10 start_screen_front || fail "Alt+M did not bring back the start screen"
+
+kill -TERM "$game_pid"
+wait_exit 10
+[[ $exit_code == 0 ]] || fail "exit code $exit_code, not 0"
+[[ $(grep -c . "$work/stderr") == 1 ]] || fail "stderr: $(cat "$work/stderr")"
+
+# ---- A dialog that hangs ----
+mkdir "$work/hanging"
+cat >"$work/hanging/zenity" <<SCRIPT
+#!/bin/sh
+echo \$\$ >"$work/dialog.pid"
+trap '' TERM
+exec /bin/sleep 60
+SCRIPT
+chmod +x "$work/hanging/zenity"
+: >"$work/stderr"
+env PATH="$work/hanging" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" 2>"$work/stderr" &
+game_pid=$!
+poll 20 start_screen_up || fail "hanging dialog: no start screen"
+click_at "$(top_window)" 380 170
+dialog_running() { [[ -s "$work/dialog.pid" ]] && kill -0 "$(cat "$work/dialog.pid")" 2>/dev/null; }
+poll 20 dialog_running || fail "the dialog did not start"
+dialog_pid=$(cat "$work/dialog.pid")
+kill -TERM "$game_pid"
+wait_exit 5
+[[ $exit_code == 0 ]] || fail "hanging dialog: exit code $exit_code, not 0"
+if kill -0 "$dialog_pid" 2>/dev/null; then
+  kill -KILL "$dialog_pid"
+  fail "the dialog outlived the game"
+fi
+echo "dialog_faults: ok"

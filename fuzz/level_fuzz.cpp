@@ -60,30 +60,43 @@ Read ReadLevel(const std::string& bytes, size_t chunk_size) {
   return read;
 }
 
-// Places the level on a playfield of its own, as the game's loader does.
-void PlaceWalkers(const std::string& bytes) {
+// What stays from one input to the next: the picture list with the game's
+// names (tiny stand-ins: the loader only needs names and pattern sizes), and
+// the slots' start timers.
+struct Playfield {
   game::HeadlessBackend backend;
-  game::Application app(backend);
+  game::Application app{backend};
   game::PictureList pictures;
-  for (const game::PictureSpec& spec : game::kPictures) {
-    // Tiny stand-ins: the loader only needs the names and pattern sizes.
-    game::Image image;
-    image.width = spec.pattern_width > 0 ? spec.pattern_width : 2;
-    image.height = spec.pattern_height > 0 ? spec.pattern_height : 2;
-    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0x808080);
-    pictures.Add(std::make_unique<game::PictureItem>(std::string(spec.name), std::move(image),
-                                                     spec.pattern_width, spec.pattern_height,
-                                                     spec.transparent_rgb));
+  game::TDXWaveList sounds{backend.Audio()};
+  std::vector<std::unique_ptr<game::TTimer>> timers;
+
+  Playfield() {
+    for (const game::PictureSpec& spec : game::kPictures) {
+      game::Image image;
+      image.width = spec.pattern_width > 0 ? spec.pattern_width : 2;
+      image.height = spec.pattern_height > 0 ? spec.pattern_height : 2;
+      image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0x808080);
+      pictures.Add(std::make_unique<game::PictureItem>(std::string(spec.name), std::move(image),
+                                                       spec.pattern_width, spec.pattern_height,
+                                                       spec.transparent_rgb));
+    }
+    for (int slot = 0; slot < game::kSlotCount; ++slot) {
+      timers.push_back(std::make_unique<game::TTimer>(app, "start", 0, false));
+      timers.back()->SetOnTimer([] {});
+    }
   }
+};
+
+// Places the level on a fresh playfield, as the game's loader does.
+void PlaceWalkers(const std::string& bytes) {
+  static Playfield field;
   game::GameState state;
   game::SpriteEngine engine;
-  game::TDXWaveList sounds(backend.Audio());
-  game::Rules rules{state, engine, pictures, sounds};
-  std::vector<std::unique_ptr<game::TTimer>> timers;
+  game::Rules rules{state, engine, field.pictures, field.sounds};
   for (int slot = 0; slot < game::kSlotCount; ++slot) {
-    timers.push_back(std::make_unique<game::TTimer>(app, "start", 0, false));
-    timers.back()->SetOnTimer([] {});
-    rules.start_timers[slot] = timers.back().get();
+    field.timers[slot]->SetEnabled(false);
+    field.timers[slot]->SetInterval(0);
+    rules.start_timers[slot] = field.timers[slot].get();
   }
   game::LevelFileReader reader = game::LevelFileReader::FromBytes(bytes);
   try {

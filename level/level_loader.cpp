@@ -1,6 +1,7 @@
 #include "level/level_loader.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/error.h"
 #include "rules/walker.h"
@@ -8,19 +9,17 @@
 namespace game {
 
 std::string ShowName(const std::string& name, size_t full_length) {
-  constexpr size_t kShown = 200;
+  constexpr size_t kShown = 200;  // characters of the message, escapes included
   std::string out;
-  for (size_t i = 0; i < name.size() && i < kShown; ++i) {
+  size_t i = 0;
+  for (; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c >= 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
+    char piece[8] = {static_cast<char>(c), '\0'};
+    if (c < 0x20 || c >= 0x7F) std::snprintf(piece, sizeof piece, "\\x%02X", c);
+    if (out.size() + std::strlen(piece) > kShown) break;
+    out += piece;
   }
-  if (full_length > kShown) out += "...";
+  if (i < full_length) out += "...";
   return out;
 }
 

@@ -269,8 +269,8 @@ Problems Play(const HostileLevel& level, const fs::path& path) {
     // A missing picture is the one error a level can cause.
     expect(report.rfind("Image '", 0) == 0 && report.ends_with("' not found."), "report: " + Show(report));
     expect(Readable(report), "report with control characters: " + Show(report));
-    // The name shows at most 200 characters, each at most 4 once escaped.
-    expect(report.size() <= 7 + 4 * 200 + 3 + 12, "report of " + std::to_string(report.size()) + " characters");
+    // The name shows at most 200 characters, escapes included.
+    expect(report.size() <= 7 + 200 + 3 + 12, "report of " + std::to_string(report.size()) + " characters");
   }
 
   if (level.stderr_lines)
@@ -446,7 +446,7 @@ const HostileLevel kHostileLevels[] = {
     {.name = "NameOf100000ControlCharacters",
      .make = Bytes(Crlf({"0", std::string(100'000, '\x01'), "40", "380", "500"})),
      .sprites_added = 1,
-     .report = "Image '" + Repeat("\\x01", 200) + "...' not found.",
+     .report = "Image '" + Repeat("\\x01", 50) + "...' not found.",
      .stderr_lines = 1},
     {.name = "AFolder",
      .make =

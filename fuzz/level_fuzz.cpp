@@ -71,14 +71,14 @@ struct Playfield {
   std::vector<std::unique_ptr<game::TTimer>> timers;
 
   Playfield() {
-    for (const game::PictureSpec& spec : game::kPictures) {
+    for (const game::PictureSpec& entry : game::kPictures) {
       game::Image image;
-      image.width = spec.pattern_width > 0 ? spec.pattern_width : 2;
-      image.height = spec.pattern_height > 0 ? spec.pattern_height : 2;
+      image.width = entry.pattern_width > 0 ? entry.pattern_width : 2;
+      image.height = entry.pattern_height > 0 ? entry.pattern_height : 2;
       image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0x808080);
-      pictures.Add(std::make_unique<game::PictureItem>(std::string(spec.name), std::move(image),
-                                                       spec.pattern_width, spec.pattern_height,
-                                                       spec.transparent_rgb));
+      pictures.Add(std::make_unique<game::PictureItem>(std::string(entry.name), std::move(image),
+                                                       entry.pattern_width, entry.pattern_height,
+                                                       entry.transparent_rgb));
     }
     for (int slot = 0; slot < game::kSlotCount; ++slot) {
       timers.push_back(std::make_unique<game::TTimer>(app, "start", 0, false));

@@ -22,22 +22,22 @@ std::string FindAssetDir(const std::string& executable) {
 std::optional<GameAssets> LoadAssets(const std::string& dir, std::string* error) {
   GameAssets assets;
   const fs::path root(dir);
-  for (const PictureSpec& spec : kPictures) {
-    const std::string path = (root / "pictures" / (std::string(spec.name) + ".bmp")).string();
+  for (const PictureSpec& entry : kPictures) {
+    const std::string path = (root / "pictures" / (std::string(entry.name) + ".bmp")).string();
     std::optional<Image> image = LoadBmp(path, error);
     if (!image) return std::nullopt;
-    if (image->width != spec.width || image->height != spec.height) {
+    if (image->width != entry.width || image->height != entry.height) {
       *error = path + ": the picture is " + std::to_string(image->width) + " by " +
-               std::to_string(image->height) + " pixels, not " + std::to_string(spec.width) +
-               " by " + std::to_string(spec.height);
+               std::to_string(image->height) + " pixels, not " + std::to_string(entry.width) +
+               " by " + std::to_string(entry.height);
       return std::nullopt;
     }
-    assets.pictures.Add(std::make_unique<PictureItem>(std::string(spec.name), std::move(*image),
-                                                      spec.pattern_width, spec.pattern_height,
-                                                      spec.transparent_rgb));
+    assets.pictures.Add(std::make_unique<PictureItem>(std::string(entry.name), std::move(*image),
+                                                      entry.pattern_width, entry.pattern_height,
+                                                      entry.transparent_rgb));
   }
-  for (const SoundSpec& spec : kSounds) {
-    const std::string path = (root / "sounds" / (std::string(spec.name) + ".wav")).string();
+  for (const SoundSpec& entry : kSounds) {
+    const std::string path = (root / "sounds" / (std::string(entry.name) + ".wav")).string();
     std::optional<Wave> wave = LoadWav(path, error);
     if (!wave) return std::nullopt;
     assets.sounds.push_back(std::move(*wave));

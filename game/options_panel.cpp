@@ -13,11 +13,11 @@ constexpr Pixel kHot = Rgb(120, 180, 255);
 constexpr Pixel kFrame = Rgb(30, 70, 160);
 
 FontSpec PanelFont(int size) {
-  FontSpec spec;
-  spec.Name = "Liberation Sans";
-  spec.Size = size;
-  spec.Bold = true;
-  return spec;
+  FontSpec asked;
+  asked.Name = "Liberation Sans";
+  asked.Size = size;
+  asked.Bold = true;
+  return asked;
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ class FontFace {
 class FontEngine {
  public:
   virtual ~FontEngine() = default;
-  // The face for `spec`, kept by the engine for as long as it lives; nullptr
+  // The face for `asked`, kept by the engine for as long as it lives; nullptr
   // when none can be found (the engine reports that itself).
-  virtual const FontFace* Find(const FontSpec& spec) = 0;
+  virtual const FontFace* Find(const FontSpec& asked) = 0;
 };
 
 // The engine the program set up. Until one is installed, an engine that finds

@@ -36,9 +36,9 @@ Image Picture(std::string_view name) {
   return image ? *image : Image{};
 }
 
-const PictureSpec& Spec(std::string_view name) {
-  for (const PictureSpec& spec : kPictures)
-    if (spec.name == name) return spec;
+const PictureSpec& Inventory(std::string_view name) {
+  for (const PictureSpec& entry : kPictures)
+    if (entry.name == name) return entry;
   ADD_FAILURE() << "no inventory entry " << name;
   return kPictures[0];
 }
@@ -55,24 +55,24 @@ TEST(Pictures, MatchTheInventory) {
   const std::map<std::string_view, int> patterns = {{"Menl", 4},      {"Menr", 4},
                                                     {"Shot1", 1},     {"Mendead1", 10},
                                                     {"Mendead2", 10}, {"background1", 1}};
-  for (const PictureSpec& spec : kPictures) {
-    SCOPED_TRACE(std::string(spec.name));
+  for (const PictureSpec& entry : kPictures) {
+    SCOPED_TRACE(std::string(entry.name));
     const std::vector<uint8_t> bytes =
-        ReadBytes(kAssets / "pictures" / (std::string(spec.name) + ".bmp"));
+        ReadBytes(kAssets / "pictures" / (std::string(entry.name) + ".bmp"));
     ASSERT_GT(bytes.size(), 54u);
     EXPECT_EQ(bytes[28], 24) << "not a 24-bit picture";
-    const Image image = Picture(spec.name);
-    EXPECT_EQ(image.width, spec.width);
-    EXPECT_EQ(image.height, spec.height);
-    const int pw = spec.pattern_width > 0 ? spec.pattern_width : spec.width;
-    const int ph = spec.pattern_height > 0 ? spec.pattern_height : spec.height;
-    EXPECT_EQ((image.width / pw) * (image.height / ph), patterns.at(spec.name));
+    const Image image = Picture(entry.name);
+    EXPECT_EQ(image.width, entry.width);
+    EXPECT_EQ(image.height, entry.height);
+    const int pw = entry.pattern_width > 0 ? entry.pattern_width : entry.width;
+    const int ph = entry.pattern_height > 0 ? entry.pattern_height : entry.height;
+    EXPECT_EQ((image.width / pw) * (image.height / ph), patterns.at(entry.name));
     // Every pattern holds something besides the key.
     for (int p = 0; p < image.width / pw; ++p) {
       bool drawn = false;
       for (int y = 0; y < ph && !drawn; ++y)
         for (int x = 0; x < pw && !drawn; ++x)
-          drawn = image.At(p * pw + x, y) != spec.transparent_rgb;
+          drawn = image.At(p * pw + x, y) != entry.transparent_rgb;
       EXPECT_TRUE(drawn) << "pattern " << p << " is empty";
     }
   }
@@ -145,13 +145,13 @@ TEST(Pictures, DeathStripsStartFromTheWalkOutline) {
 }
 
 TEST(Pictures, BackgroundKeyLiesInTheGroundNotTheSky) {
-  const PictureSpec& spec = Spec("background1");
+  const PictureSpec& entry = Inventory("background1");
   const Image image = Picture("background1");
   ASSERT_EQ(image.height, 600);
   int sky = 0, ground = 0, total = 0;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      if (image.At(x, y) != spec.transparent_rgb) continue;
+      if (image.At(x, y) != entry.transparent_rgb) continue;
       ++total;
       if (y < 200) ++sky;
       if (y >= 450) ++ground;
@@ -161,7 +161,7 @@ TEST(Pictures, BackgroundKeyLiesInTheGroundNotTheSky) {
   EXPECT_GT(ground, 0);
   EXPECT_GT(ground * 2, total) << "most key pixels belong in the ground";
   // Only that exact colour is the key: its neighbour shade is drawn.
-  EXPECT_NE(spec.transparent_rgb, 0x002E11u);
+  EXPECT_NE(entry.transparent_rgb, 0x002E11u);
 }
 
 TEST(Pictures, ShotMarkerIsAGreyRing) {
@@ -197,16 +197,16 @@ TEST(Buttons, AreBlueLetteringOnBlack) {
 }
 
 TEST(Sounds, MatchTheInventory) {
-  for (const SoundSpec& spec : kSounds) {
-    SCOPED_TRACE(std::string(spec.name));
+  for (const SoundSpec& entry : kSounds) {
+    SCOPED_TRACE(std::string(entry.name));
     std::string error;
-    auto wave = LoadWav((kAssets / "sounds" / (std::string(spec.name) + ".wav")).string(), &error);
+    auto wave = LoadWav((kAssets / "sounds" / (std::string(entry.name) + ".wav")).string(), &error);
     ASSERT_TRUE(wave) << error;
     EXPECT_EQ(wave->channels, 1);
     EXPECT_EQ(wave->sample_rate, kSoundRate);
     EXPECT_EQ(wave->bits_per_sample, 16);
-    ASSERT_EQ(wave->data.size(), size_t(spec.samples) * 2);
-    if (spec.samples == 0) continue;
+    ASSERT_EQ(wave->data.size(), size_t(entry.samples) * 2);
+    if (entry.samples == 0) continue;
     std::vector<int> s;
     for (size_t i = 0; i + 1 < wave->data.size(); i += 2)
       s.push_back(int16_t(uint16_t(wave->data[i] | (wave->data[i + 1] << 8))));

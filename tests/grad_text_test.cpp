@@ -46,8 +46,8 @@ class BlockFace : public FontFace {
 class BlockFonts : public FontEngine {
  public:
   BlockFace face;
-  const FontFace* Find(const FontSpec& spec) override {
-    return spec.Name == "missing" ? nullptr : &face;
+  const FontFace* Find(const FontSpec& asked) override {
+    return asked.Name == "missing" ? nullptr : &face;
   }
 };
 

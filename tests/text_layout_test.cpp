@@ -129,22 +129,22 @@ TEST(FontSpec, PixelSizeAt96Dpi) {
     int points, pixels;
   } cases[] = {{18, 24}, {12, 16}, {10, 13}, {8, 11}, {9, 12}, {0, 0}};
   for (const auto& c : cases) {
-    FontSpec spec;
-    spec.Size = c.points;
-    EXPECT_EQ(spec.PixelSize(), c.pixels) << c.points;
+    FontSpec asked;
+    asked.Size = c.points;
+    EXPECT_EQ(asked.PixelSize(), c.pixels) << c.points;
   }
 }
 
 TEST(TtfFontEngine, FindsTimesNewRomanBoldItalicAndDrawsSolid) {
   TtfFontEngine engine;
-  FontSpec spec;
-  spec.Name = "Times New Roman";
-  spec.Size = 18;
-  spec.Bold = spec.Italic = true;
-  const FontFace* font = engine.Find(spec);
+  FontSpec asked;
+  asked.Name = "Times New Roman";
+  asked.Size = 18;
+  asked.Bold = asked.Italic = true;
+  const FontFace* font = engine.Find(asked);
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(engine.Find(spec), font);  // cached
-  FontSpec regular = spec;
+  EXPECT_EQ(engine.Find(asked), font);  // cached
+  FontSpec regular = asked;
   regular.Bold = regular.Italic = false;
   ASSERT_NE(engine.Find(regular), nullptr);
   EXPECT_NE(engine.Find(regular), font);

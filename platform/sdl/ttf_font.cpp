@@ -52,10 +52,10 @@ class TtfFace : public FontFace {
 
 namespace {
 
-std::string Describe(const FontSpec& spec) {
-  std::string s = "\"" + spec.Name + "\" " + std::to_string(spec.PixelSize()) + " px";
-  if (spec.Bold) s += " bold";
-  if (spec.Italic) s += " italic";
+std::string Describe(const FontSpec& asked) {
+  std::string s = "\"" + asked.Name + "\" " + std::to_string(asked.PixelSize()) + " px";
+  if (asked.Bold) s += " bold";
+  if (asked.Italic) s += " italic";
   return s;
 }
 
@@ -66,15 +66,15 @@ struct Match {
   bool synthetic_italic = false;
 };
 
-bool MatchFile(FcConfig* config, const FontSpec& spec, Match& match) {
+bool MatchFile(FcConfig* config, const FontSpec& asked, Match& match) {
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
-  if (!spec.Name.empty())
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(spec.Name.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, spec.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, spec.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, spec.PixelSize());
-  if (spec.Pitch == FontPitch::kFixed) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  if (!asked.Name.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(asked.Name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, asked.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, asked.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, asked.PixelSize());
+  if (asked.Pitch == FontPitch::kFixed) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -94,8 +94,8 @@ bool MatchFile(FcConfig* config, const FontSpec& spec, Match& match) {
     FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(found, FC_SLANT, 0, &slant);
     // A family without the style asked for gets it drawn on.
-    match.synthetic_bold = spec.Bold && weight < FC_WEIGHT_DEMIBOLD;
-    match.synthetic_italic = spec.Italic && slant == FC_SLANT_ROMAN;
+    match.synthetic_bold = asked.Bold && weight < FC_WEIGHT_DEMIBOLD;
+    match.synthetic_italic = asked.Italic && slant == FC_SLANT_ROMAN;
   }
   FcPatternDestroy(found);
   return ok;
@@ -113,37 +113,37 @@ TtfFontEngine::~TtfFontEngine() {
   if (config_) FcConfigDestroy(config_);
 }
 
-const FontFace* TtfFontEngine::Find(const FontSpec& spec) {
-  SpecKey key{spec.Name, spec.PixelSize(), spec.Bold, spec.Italic, spec.Pitch == FontPitch::kFixed};
+const FontFace* TtfFontEngine::Find(const FontSpec& asked) {
+  SpecKey key{asked.Name, asked.PixelSize(), asked.Bold, asked.Italic, asked.Pitch == FontPitch::kFixed};
   auto it = found_.find(key);
   if (it != found_.end()) return it->second;
   std::string error;
-  const FontFace* face = Open(spec, &error);
-  if (!face) Report(spec, error);
+  const FontFace* face = Open(asked, &error);
+  if (!face) Report(asked, error);
   found_.emplace(std::move(key), face);
   return face;
 }
 
-const FontFace* TtfFontEngine::Open(const FontSpec& spec, std::string* error) {
+const FontFace* TtfFontEngine::Open(const FontSpec& asked, std::string* error) {
   if (!ttf_ready_) {
     *error = std::string("SDL_ttf: ") + TTF_GetError();
     return nullptr;
   }
-  if (spec.PixelSize() <= 0) {
+  if (asked.PixelSize() <= 0) {
     *error = "no size";
     return nullptr;
   }
   Match match;
-  if (!config_ || !MatchFile(config_, spec, match)) {
+  if (!config_ || !MatchFile(config_, asked, match)) {
     *error = "fontconfig has no match";
     return nullptr;
   }
-  FileKey key{match.file, match.index, spec.PixelSize(), match.synthetic_bold,
+  FileKey key{match.file, match.index, asked.PixelSize(), match.synthetic_bold,
               match.synthetic_italic};
   auto it = faces_.find(key);
   if (it != faces_.end()) return it->second.get();
 
-  TTF_Font* font = TTF_OpenFontIndex(match.file.c_str(), spec.PixelSize(), match.index);
+  TTF_Font* font = TTF_OpenFontIndex(match.file.c_str(), asked.PixelSize(), match.index);
   if (!font) {
     *error = match.file + ": " + TTF_GetError();
     return nullptr;
@@ -159,10 +159,10 @@ const FontFace* TtfFontEngine::Open(const FontSpec& spec, std::string* error) {
   return result;
 }
 
-void TtfFontEngine::Report(const FontSpec& spec, const std::string& error) {
+void TtfFontEngine::Report(const FontSpec& asked, const std::string& error) {
   if (reported_) return;
   reported_ = true;
-  std::fprintf(stderr, "Game: no font for %s (%s); its text is not drawn\n", Describe(spec).c_str(),
+  std::fprintf(stderr, "Game: no font for %s (%s); its text is not drawn\n", Describe(asked).c_str(),
                error.c_str());
 }
 

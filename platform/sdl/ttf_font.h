@@ -24,7 +24,7 @@ class TtfFontEngine : public FontEngine {
 
   // Reports the first font it cannot find with one line on stderr; later
   // misses are silent.
-  const FontFace* Find(const FontSpec& spec) override;
+  const FontFace* Find(const FontSpec& asked) override;
 
  private:
   // family, pixel size, bold, italic, fixed pitch
@@ -32,8 +32,8 @@ class TtfFontEngine : public FontEngine {
   // file, face index, pixel size, synthetic bold, synthetic italic
   using FileKey = std::tuple<std::string, int, int, bool, bool>;
 
-  const FontFace* Open(const FontSpec& spec, std::string* error);
-  void Report(const FontSpec& spec, const std::string& error);
+  const FontFace* Open(const FontSpec& asked, std::string* error);
+  void Report(const FontSpec& asked, const std::string& error);
 
   FcConfig* config_ = nullptr;  // the engine's own, so it can free it
   bool ttf_ready_ = false;

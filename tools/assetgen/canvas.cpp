@@ -178,8 +178,8 @@ void Canvas::Paint(const Shape& shape, const Material& m) {
     }
     Rgb c = m.base * intensity;
     if (m.gloss > 0) {
-      const double spec = std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn);
-      const double s = m.gloss * std::pow(spec, m.shininess) * 255.0;
+      const double highlight = std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn);
+      const double s = m.gloss * std::pow(highlight, m.shininess) * 255.0;
       c = c + Rgb{s, s, s};
     }
     return c;

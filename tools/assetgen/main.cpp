@@ -25,21 +25,21 @@ struct Picture {
 std::vector<Picture> DrawPictures() {
   std::vector<Picture> pictures;
   const Image walk_left = assetgen::WalkLeftStrip();
-  for (const game::PictureSpec& spec : game::kPictures) {
+  for (const game::PictureSpec& entry : game::kPictures) {
     Image image;
-    if (spec.name == "Menl")
+    if (entry.name == "Menl")
       image = walk_left;
-    else if (spec.name == "Menr")
+    else if (entry.name == "Menr")
       image = assetgen::MirrorStrip(walk_left);
-    else if (spec.name == "Shot1")
+    else if (entry.name == "Shot1")
       image = assetgen::ShotRing();
-    else if (spec.name == "Mendead1")
+    else if (entry.name == "Mendead1")
       image = assetgen::DeathRightStrip();
-    else if (spec.name == "Mendead2")
+    else if (entry.name == "Mendead2")
       image = assetgen::DeathLeftStrip();
-    else if (spec.name == "background1")
+    else if (entry.name == "background1")
       image = assetgen::Landscape();
-    pictures.push_back({std::string(spec.name), std::move(image)});
+    pictures.push_back({std::string(entry.name), std::move(image)});
   }
   return pictures;
 }
@@ -81,9 +81,9 @@ int WriteAll(const std::filesystem::path& out) {
     const std::string path = (out / "buttons" / (name + ".bmp")).string();
     ok = Check(game::SaveBmp24(path, image), path) && ok;
   }
-  for (const game::SoundSpec& spec : game::kSounds) {
-    const std::string path = (out / "sounds" / (std::string(spec.name) + ".wav")).string();
-    ok = Check(game::SaveWav(path, MakeSound(spec.name)), path) && ok;
+  for (const game::SoundSpec& entry : game::kSounds) {
+    const std::string path = (out / "sounds" / (std::string(entry.name) + ".wav")).string();
+    ok = Check(game::SaveWav(path, MakeSound(entry.name)), path) && ok;
   }
   if (!assetgen::WriteIcons((out / "icons").string(), &error)) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
@@ -113,12 +113,12 @@ int WriteContactSheet(const std::string& path) {
   };
   std::vector<Item> items;
   for (size_t i = 0; i < pictures.size(); ++i) {
-    const game::PictureSpec& spec = game::kPictures[i];
+    const game::PictureSpec& entry = game::kPictures[i];
     // Figures show the sheet's grey through their key; the landscape shows
     // black there, as the game clears to black beneath it.
-    const bool landscape = spec.name == "background1";
-    items.push_back({&pictures[i].image, spec.pattern_width > 0 ? spec.pattern_width : spec.width,
-                     true, spec.transparent_rgb, landscape ? 0u : kGrey});
+    const bool landscape = entry.name == "background1";
+    items.push_back({&pictures[i].image, entry.pattern_width > 0 ? entry.pattern_width : entry.width,
+                     true, entry.transparent_rgb, landscape ? 0u : kGrey});
   }
   for (const auto& b : buttons) items.push_back({&b.second, b.second.width, false, 0, 0});
 

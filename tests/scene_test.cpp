@@ -336,16 +336,6 @@ TEST(Animation, AStepMatchesThePlainFormula) {
 
 // --- The benchmark scene ---
 
-// The CRC-32 of zlib, bit by bit.
-uint32_t RefCrc32(const std::vector<unsigned char>& bytes) {
-  uint32_t crc = 0xFFFFFFFF;
-  for (unsigned char b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-  }
-  return ~crc;
-}
-
 struct RefScene {
   bench::SceneCounts counts;
   Surface last{bench::kSceneWidth, bench::kSceneHeight};
@@ -383,18 +373,6 @@ RefScene RunRefScene(const PictureList& pictures, int sprites, int frames,
   return ref;
 }
 
-std::string CheckLine(const bench::SceneCounts& counts, const Surface& last) {
-  std::vector<unsigned char> rgb;
-  for (int y = 0; y < last.height(); ++y)
-    for (int x = 0; x < last.width(); ++x)
-      for (int shift : {16, 8, 0}) rgb.push_back((last.At(x, y) >> shift) & 255);
-  char text[160];
-  std::snprintf(text, sizeof text, "game check: rect overlaps %llu, pixel collisions %llu, last frame RGB crc32 %08x",
-                static_cast<unsigned long long>(counts.rect_overlaps),
-                static_cast<unsigned long long>(counts.pixel_collisions), RefCrc32(rgb));
-  return text;
-}
-
 const GameAssets& Assets() {
   static const GameAssets assets = [] {
     std::string error;
@@ -426,7 +404,30 @@ TEST(Scene, EveryFrameAndCountMatchesTheReference) {
   EXPECT_EQ(scene.counts.rect_overlaps, RunRefScene(pictures, kSprites, 1, nullptr).counts.rect_overlaps);
 }
 
+// The runner is built with the benchmarks.
 #ifdef GAME_SCENE_EXE
+// The CRC-32 of zlib, bit by bit.
+uint32_t RefCrc32(const std::vector<unsigned char>& bytes) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+std::string CheckLine(const bench::SceneCounts& counts, const Surface& last) {
+  std::vector<unsigned char> rgb;
+  for (int y = 0; y < last.height(); ++y)
+    for (int x = 0; x < last.width(); ++x)
+      for (int shift : {16, 8, 0}) rgb.push_back((last.At(x, y) >> shift) & 255);
+  char text[160];
+  std::snprintf(text, sizeof text, "game check: rect overlaps %llu, pixel collisions %llu, last frame RGB crc32 %08x",
+                static_cast<unsigned long long>(counts.rect_overlaps),
+                static_cast<unsigned long long>(counts.pixel_collisions), RefCrc32(rgb));
+  return text;
+}
+
 TEST(Scene, TheRunnerPrintsTheReferenceCheckLine) {
   const RefScene ref = RunRefScene(Assets().pictures, kSprites, kFrames, nullptr);
   const std::string command = std::string(GAME_SCENE_EXE) + " --frames " + std::to_string(kFrames) +

@@ -17,14 +17,7 @@ mkdir "$work/bin"
 env PATH="$work/bin" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" 2>"$work/stderr" &
 game_pid=$!
 
-start_screen_up() {
-  [[ $(game_windows | wc -l) -ge 2 ]] || return 1
-  screenshot "$work/start.png" || return 1
-  [[ $(pixel "$work/start.png" 5 5) == 000000 ]]
-}
-poll 20 start_screen_up || fail "no start screen"
-start_screen=$(top_window)
-main=$(game_windows | sed -n 2p)
+wait_start_screen
 
 # "Load Game" (the second button, 221,128 321x81); a second later, the report.
 click_at "$start_screen" 380 170
@@ -65,8 +58,8 @@ chmod +x "$work/hanging/zenity"
 : >"$work/stderr"
 env PATH="$work/hanging" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" 2>"$work/stderr" &
 game_pid=$!
-poll 20 start_screen_up || fail "hanging dialog: no start screen"
-click_at "$(top_window)" 380 170
+wait_start_screen
+click_at "$start_screen" 380 170
 dialog_running() { [[ -s "$work/dialog.pid" ]] && kill -0 "$(cat "$work/dialog.pid")" 2>/dev/null; }
 poll 20 dialog_running || fail "the dialog did not start"
 dialog_pid=$(cat "$work/dialog.pid")

@@ -12,15 +12,7 @@ start_game "$game"
 level="$shot_dir/one walker.csh"
 printf '1\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n60\r\n400\r\n300\r\n' >"$level"
 
-# The start screen: black with the blue lettering of its buttons.
-start_screen_up() {
-  [[ $(game_windows | wc -l) -ge 2 ]] || return 1
-  screenshot "$shot_dir/start.png" || return 1
-  [[ $(pixel "$shot_dir/start.png" 5 5) == 000000 ]]
-}
-poll 20 start_screen_up || fail "no start screen"
-start_screen=$(top_window)
-main=$(game_windows | sed -n 2p)
+wait_start_screen
 
 # "Load Game" (the second button, 221,128 321x81), then the dialog a second later.
 click_at "$start_screen" 380 170

@@ -46,6 +46,22 @@ screenshot() { import -window "${2:-$(top_window)}" "$1"; }
 # pixel FILE X Y: prints the pixel as RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sed -n 1p | tr -d '#'; }
 
+# wait_start_screen: waits for the start screen (black, with the lettering of
+# its buttons) in front of the playfield; sets start_screen and main.
+wait_start_screen() {
+  local shot
+  shot=$(mktemp --suffix=.png)
+  start_screen_up() {
+    [[ $(game_windows | wc -l) -ge 2 ]] || return 1
+    screenshot "$shot" || return 1
+    [[ $(pixel "$shot" 5 5) == 000000 ]]
+  }
+  poll 20 start_screen_up || fail "no start screen"
+  rm -f "$shot"
+  start_screen=$(top_window)
+  main=$(game_windows | sed -n 2p)
+}
+
 # click_at WINDOW X Y: moves the pointer onto the spot as a player would,
 # lets the window see it arrive, and clicks.
 click_at() {

@@ -1,14 +1,25 @@
-// The game: a shooting gallery. No command line, no configuration.
+// The game: a shooting gallery. No configuration; the one command line is
+// `game --edit FILE`, which opens the level editor on FILE.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "game/program.h"
 #include "platform/activation_endpoint.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/ttf_font.h"
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** argv) {
+  std::optional<std::string> edit;
+  if (argc >= 2 && std::strcmp(argv[1], "--edit") == 0) {
+    if (argc != 3 || argv[2][0] == '\0') {
+      std::fprintf(stderr, "usage: %s [--edit FILE]\n", argv[0]);
+      return game::Program::kStartFailure;
+    }
+    edit = argv[2];
+  }
   std::string error;
   std::unique_ptr<game::Backend> backend = game::CreateSdlBackend(&error);
   if (!backend) {
@@ -30,7 +41,13 @@ int main(int /*argc*/, char** argv) {
     // Lets `activate` bring the running game to the front.
     game::ActivationEndpoint endpoint;
     program->app.AddEventSource(endpoint.Source());
-    program->Start();
+    if (!edit) {
+      program->Start();
+    } else if (!program->StartEditing(*edit, &error)) {
+      std::fprintf(stderr, "Game: %s\n", error.c_str());
+      backend->ShowErrorBox("Game", error);
+      return game::Program::kStartFailure;
+    }
     exit_code = program->Run();
   }
   backend.reset();

@@ -109,7 +109,10 @@ void TMainForm::startupTimer() {
     TMainForm& form;
     ~ShowAfterwards() { form.SetVisible(true); }
   } show{*this};
-  if (pending_level_.empty()) {
+  if (pending_text_) {
+    LevelFileReader reader = LevelFileReader::FromBytes(std::exchange(pending_text_, std::nullopt).value());
+    PlaceLevel(rules, reader, "the edited level");
+  } else if (pending_level_.empty()) {
     LoadLevel(rules, OpenDialog1);
   } else {
     LoadLevelFile(rules, std::exchange(pending_level_, std::string()));
@@ -117,6 +120,18 @@ void TMainForm::startupTimer() {
 }
 
 void TMainForm::NewGame() {
+  StartAfresh();
+  pending_level_ = FirstLevel;
+  startup.SetEnabled(true);
+}
+
+void TMainForm::NewGameWithLevel(std::string level_text) {
+  StartAfresh();
+  pending_text_ = std::move(level_text);
+  startup.SetEnabled(true);
+}
+
+void TMainForm::StartAfresh() {
   for (size_t i = 0; i < DXSpriteEngine.Count(); ++i)
     if (&DXSpriteEngine.At(i) != Background) DXSpriteEngine.At(i).Kill();
   State = GameState{};
@@ -126,11 +141,22 @@ void TMainForm::NewGame() {
   // As after the program's start, slot 0 starts walking a second later.
   Timer2.SetEnabled(false);
   Timer2.SetEnabled(true);
-  pending_level_ = FirstLevel;
-  startup.SetEnabled(true);
+  // A restart within the second before a load places only the new level.
+  pending_level_.clear();
+  pending_text_.reset();
+}
+
+bool TMainForm::KeyDown(int key, uint32_t shift) {
+  if (!OnLeaveTest || key != kKeyEscape || shift != 0) return false;
+  OnLeaveTest();
+  return true;
 }
 
 void TMainForm::Menu1Click() {
+  if (OnLeaveTest) {
+    OnLeaveTest();
+    return;
+  }
   SetVisible(false);
   Form3->Show();
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "components/activ_app.h"
 #include "game/assets.h"
@@ -66,9 +69,19 @@ class TMainForm : public Form {
   // load the first bundled level is placed without the dialog.
   void NewGame();
   std::string FirstLevel;
+  // As "New Game", on the level a level file with this text holds: the level
+  // editor's "Test".
+  void NewGameWithLevel(std::string level_text);
+
+  // While set (the editor's "Test" play), Esc and Alt+M run it instead.
+  std::function<void()> OnLeaveTest;
+  bool KeyDown(int key, uint32_t shift) override;
 
  private:
-  std::string pending_level_;  // loaded by the next startupTimer instead of asking
+  void StartAfresh();
+  // Placed by the next startupTimer instead of asking: a file, or a level's text.
+  std::string pending_level_;
+  std::optional<std::string> pending_text_;
 };
 
 }  // namespace game

@@ -25,7 +25,7 @@ FontSpec PanelFont(int size) {
 OptionsPanel::OptionsPanel(Form& owner) : Control(owner) { SetVisible(false); }
 
 Rect OptionsPanel::RowRect(Row row) const {
-  const int index = row == Row::kSound ? 0 : row == Row::kSize ? 1 : 6;
+  const int index = row == Row::kSound ? 0 : row == Row::kSize ? 1 : row == Row::kEdit ? 5 : 6;
   const int top = Top() + kFirstRow + index * kRowHeight;
   return {Left() + 16, top, Left() + Width() - 16, top + kRowHeight};
 }
@@ -38,7 +38,7 @@ std::vector<std::string> OptionsPanel::Text() const {
           "Left click: shoot",
           "Right click: reload",
           "Alt+M: back to this screen",
-          "",
+          "Edit a level",
           "Back"};
 }
 
@@ -58,7 +58,7 @@ void OptionsPanel::Paint(Surface& canvas) {
   const std::vector<std::string> lines = Text();
   for (size_t i = 0; i < lines.size(); ++i) {
     const int top = r.top + kFirstRow + static_cast<int>(i) * kRowHeight;
-    const bool clickable = i < 2 || i == 6;
+    const bool clickable = i < 2 || i >= 5;
     DrawTextBlock(canvas, *body, lines[i], {r.left + 24, top + 6, r.right - 16, top + kRowHeight},
                   TextAlign::kLeft, clickable ? kHot : kLettering);
   }
@@ -70,6 +70,9 @@ void OptionsPanel::MouseDown(MouseButton button, uint32_t, int x, int y) {
     SoundOn = !SoundOn;
   } else if (RowRect(Row::kSize).Contains(x, y)) {
     Scale = Scale < MaxScale ? MaxScale : 1;
+  } else if (RowRect(Row::kEdit).Contains(x, y)) {
+    if (OnEditLevel) OnEditLevel();
+    return;
   } else if (RowRect(Row::kBack).Contains(x, y)) {
     SetVisible(false);
   } else {

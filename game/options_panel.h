@@ -20,9 +20,11 @@ class OptionsPanel : public Control {
   int MaxScale = 1;  // the largest whole factor that fits the screen
   // Runs after a setting changed, and when the panel is closed.
   std::function<void()> OnChange;
+  // "Edit a level".
+  std::function<void()> OnEditLevel;
 
   // The rows a click can change, as they stand on screen.
-  enum class Row { kSound, kSize, kBack };
+  enum class Row { kSound, kSize, kEdit, kBack };
   Rect RowRect(Row row) const;
 
   void Paint(Surface& canvas) override;

@@ -14,8 +14,28 @@ Program::Program(Backend& backend, GameAssets loaded) : app(backend), assets(std
   Form3 = std::make_unique<TForm3>(app, assets);
   MainForm->Form3 = Form3.get();
   Form3->MainForm = MainForm.get();
+  Form3->OnEditLevel = [this] {
+    TEditorForm& editor = Editor();
+    editor.OnBack = [this] { Form3->Show(); };
+    if (editor.AskAndOpen()) editor.Show();
+  };
 }
 
 void Program::Start() { MainForm->Show(); }
+
+TEditorForm& Program::Editor() {
+  if (!EditorForm) EditorForm = std::make_unique<TEditorForm>(app, assets, *MainForm);
+  return *EditorForm;
+}
+
+bool Program::StartEditing(const std::string& file, std::string* error) {
+  TEditorForm& editor = Editor();
+  if (!editor.Open(file, error)) return false;
+  editor.OnBack = [this] { app.Terminate(0); };
+  MainForm->Startup1.SetEnabled(false);
+  Start();
+  editor.Show();
+  return true;
+}
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/editor_form.h"
 #include "game/assets.h"
 #include "game/main_form.h"
 #include "game/start_screen.h"
@@ -23,6 +24,12 @@ class Program {
 
   // Shows the main form, maximised; the display initialises with it.
   void Start();
+  // Starts with the level editor on `file` instead of the start screen;
+  // leaving the editor ends the game. False with the reason when the file
+  // exists but cannot be read.
+  bool StartEditing(const std::string& file, std::string* error);
+  // The level editor, made when first wanted.
+  TEditorForm& Editor();
   // Runs the loop until the game ends; returns the exit code.
   int Run() { return app.Run(); }
 
@@ -31,6 +38,7 @@ class Program {
   // Created once, in this order, and kept until the program ends.
   std::unique_ptr<TMainForm> MainForm;
   std::unique_ptr<TForm3> Form3;
+  std::unique_ptr<TEditorForm> EditorForm;
 
  private:
   Program(Backend& backend, GameAssets loaded);

@@ -34,6 +34,9 @@ TForm3::TForm3(Application& app, GameAssets& assets)
 
   Options.SetBounds(216, 16, 326, 425);
   Options.OnChange = [this] { ApplyOptions(); };
+  Options.OnEditLevel = [this] {
+    if (OnEditLevel) OnEditLevel();
+  };
 
   SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
   SpeedButton2.OnClick = [this] { SpeedButton2Click(); };

@@ -1,6 +1,8 @@
 // The start screen: four picture buttons over black, and the credits.
 #pragma once
 
+#include <functional>
+
 #include "components/grad_text.h"
 #include "game/assets.h"
 #include "game/options_panel.h"
@@ -28,6 +30,8 @@ class TForm3 : public Form {
   void SpeedButton2Click();  // Load Game
   void SpeedButton3Click();  // Option
   void SpeedButton4Click();  // Quit
+  // "Edit a level" on the options panel.
+  std::function<void()> OnEditLevel;
 
  private:
   void ApplyOptions();

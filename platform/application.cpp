@@ -17,7 +17,7 @@ constexpr uint32_t kAltF4 = 0x8000 + 0x73;
 
 bool IsInput(EventType type) {
   return type == EventType::kMouseDown || type == EventType::kMouseUp ||
-         type == EventType::kMouseMove || type == EventType::kKeyDown;
+         type == EventType::kMouseMove || type == EventType::kMouseWheel || type == EventType::kKeyDown;
 }
 
 }  // namespace
@@ -119,12 +119,16 @@ void Application::Dispatch(const Event& event, bool modal) {
     case EventType::kMouseDown:
     case EventType::kMouseUp:
     case EventType::kMouseMove:
+    case EventType::kMouseWheel:
       if (form) Guard([&] { form->HandleMouse(event); });
       break;
     case EventType::kKeyDown: {
       const uint32_t shortcut = ShortCutOf(event.key, event.shift);
       // The key goes to its own form's menu first, then to the main form's.
       if (form && form->Menu && form->Menu->IsShortCut(shortcut)) break;
+      bool taken = false;
+      if (form) Guard([&] { taken = form->KeyDown(event.key, event.shift); });
+      if (taken) break;
       Form* main = MainForm();
       if (main && main != form && main->Menu && main->Menu->IsShortCut(shortcut)) break;
       // Alt+F4 closes the window, as the system menu would.

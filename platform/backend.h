@@ -39,6 +39,7 @@ struct OpenDialogRequest {
   std::string default_ext;     // "csh"
   std::string initial_dir;
   std::string file_name;       // the previous choice
+  bool save = false;           // asks for a name to save under, confirming an overwrite
 };
 
 class Backend {

@@ -10,6 +10,8 @@ uint32_t MessageNumber(const Event& e) {
       return e.button == MouseButton::kLeft ? 0x0202 : e.button == MouseButton::kRight ? 0x0205 : 0x0208;
     case EventType::kMouseMove:
       return 0x0200;
+    case EventType::kMouseWheel:
+      return 0x020A;
     case EventType::kKeyDown:
       return (e.shift & kAlt) ? 0x0104 : 0x0100;
     case EventType::kWindowClose:

@@ -16,6 +16,7 @@ enum class EventType {
   kMouseDown,
   kMouseUp,
   kMouseMove,
+  kMouseWheel,  // `wheel` notches, up positive, at the pointer's place
   kKeyDown,
   kWindowClose,   // the window manager asks the window to close
   kWindowExpose,  // the window must be repainted
@@ -28,10 +29,22 @@ struct Event {
   WindowId window = 0;
   MouseButton button = MouseButton::kLeft;
   int x = 0, y = 0;       // window pixels
+  int wheel = 0;          // kMouseWheel: notches turned, away from the player positive
   int key = 0;            // virtual-key code: letters are their upper-case ASCII
   uint32_t shift = 0;     // ShiftState bits
   uint32_t number = 0;    // kMessage: the message number
   uint32_t wparam = 0, lparam = 0;
+};
+
+// Virtual-key codes of the keys the game and its editor use besides letters
+// and digits (which are their ASCII codes).
+enum VirtualKey : int {
+  kKeyBack = 0x08,
+  kKeyReturn = 0x0D,
+  kKeyEscape = 0x1B,
+  kKeySpace = 0x20,
+  kKeyDelete = 0x2E,
+  kKeyF4 = 0x73,
 };
 
 // The Windows-style message number of an event, as the application's message

@@ -165,6 +165,9 @@ void Form::HandleMouse(const Event& e) {
     case EventType::kMouseMove:
       target->MouseMove(e.x, e.y);
       break;
+    case EventType::kMouseWheel:
+      if (Control* under = ControlAt(e.x, e.y)) under->MouseWheel(e.wheel, e.shift, e.x, e.y);
+      break;
     default:
       break;
   }

@@ -54,6 +54,7 @@ class Control {
   virtual void MouseDown(MouseButton, uint32_t /*shift*/, int /*x*/, int /*y*/) {}
   virtual void MouseUp(MouseButton, uint32_t /*shift*/, int /*x*/, int /*y*/) {}
   virtual void MouseMove(int /*x*/, int /*y*/) {}
+  virtual void MouseWheel(int /*notches*/, uint32_t /*shift*/, int /*x*/, int /*y*/) {}
   virtual void MouseLeave() {}
 
  private:
@@ -119,6 +120,9 @@ class Form {
 
   // Input delivered by the application.
   virtual void HandleMouse(const Event& event);
+  // A key that the form's menu did not take. Returns whether the form took
+  // it; keys it leaves go on to the main form's menu.
+  virtual bool KeyDown(int /*key*/, uint32_t /*shift*/) { return false; }
 
  private:
   void UpdateCursor();

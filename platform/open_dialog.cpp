@@ -10,7 +10,8 @@ namespace game {
 bool TOpenDialog::Execute() {
   namespace fs = std::filesystem;
   OpenDialogRequest request;
-  request.title = "Open";
+  request.title = ForSaving ? "Save as" : "Open";
+  request.save = ForSaving;
   const size_t bar = Filter.find('|');
   request.filter_pattern = bar == std::string::npos ? Filter : Filter.substr(bar + 1);
   request.default_ext = DefaultExt;

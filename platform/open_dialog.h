@@ -16,6 +16,7 @@ class TOpenDialog {
   std::string DefaultExt;  // added to a name typed without an extension
   std::string InitialDir;  // where the first dialog opens
   std::string FileName;    // the last choice; a cancel leaves it as it was
+  bool ForSaving = false;  // the save mode: a name to save under, an overwrite confirmed
 
   // Shows the dialog and waits until it closes. Returns whether a file was
   // chosen. Raises an error when no dialog can be shown.

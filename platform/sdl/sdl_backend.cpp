@@ -297,8 +297,26 @@ class SdlBackend : public Backend {
   static int KeyOf(SDL_Keycode sym) {
     if (sym >= 'a' && sym <= 'z') return static_cast<int>(sym - 'a' + 'A');
     if (sym >= '0' && sym <= '9') return static_cast<int>(sym);
-    if (sym == SDLK_F4) return 0x73;
-    return 0;
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<int>('1' + (sym - SDLK_KP_1));
+    switch (sym) {
+      case SDLK_KP_0:
+        return '0';
+      case SDLK_F4:
+        return kKeyF4;
+      case SDLK_ESCAPE:
+        return kKeyEscape;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        return kKeyReturn;
+      case SDLK_BACKSPACE:
+        return kKeyBack;
+      case SDLK_SPACE:
+        return kKeySpace;
+      case SDLK_DELETE:
+        return kKeyDelete;
+      default:
+        return 0;
+    }
   }
 
   static uint32_t ShiftOf(Uint16 mod) {
@@ -369,6 +387,15 @@ class SdlBackend : public Backend {
         out.x = e.motion.x;
         out.y = e.motion.y;
         return true;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) return false;
+        out.type = EventType::kMouseWheel;
+        out.window = MouseWindow(e.wheel.windowID);
+        out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        SDL_GetMouseState(&out.x, &out.y);
+        out.shift = ShiftOf(SDL_GetModState());
+        return true;
+      }
       case SDL_KEYDOWN: {
         const int key = KeyOf(e.key.keysym.sym);
         if (key == 0) return false;

@@ -1,0 +1,315 @@
+#include "editor/editor_form.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "game/main_form.h"
+#include "level/level_writer.h"
+#include "platform/application.h"
+
+namespace game {
+namespace {
+
+constexpr int64_t kAfterLast = 10'000;  // the timeline runs this long past the last appearance
+constexpr int64_t kLongestTimeline = 600'000;
+constexpr uint32_t kPlayTick = 15;  // ms between preview pictures while playing
+constexpr size_t kMostDigits = 10;
+
+bool Exists(const std::string& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0;
+}
+
+std::string BaseName(const std::string& file) { return std::filesystem::path(file).filename().string(); }
+
+}  // namespace
+
+TEditorForm::TEditorForm(Application& app, GameAssets& assets, TMainForm& main)
+    : Form(app, "Editor"),
+      View(*this),
+      assets_(assets),
+      main_(main),
+      play_timer_(app, "EditorPlay", kPlayTick, false),
+      dialog_(app) {
+  Color = Rgb(0, 0, 0);
+  Cursor = CursorShape::kArrow;
+  OnClose = [this] { Back(); };
+  play_timer_.SetOnTimer([this] { PlayTick(); });
+  dialog_.Filter = "csh|*.csh";
+  dialog_.DefaultExt = "csh";
+  dialog_.InitialDir = assets.levels_dir;
+}
+
+TEditorForm::~TEditorForm() = default;
+
+bool TEditorForm::Open(const std::string& file, std::string* error) {
+  EditorLevel level;
+  std::string note;
+  if (!Exists(file)) {
+    note = "New level: " + BaseName(file) + " is created at the first save.";
+  } else {
+    LevelFileReader reader = LevelFileReader::Open(file);
+    if (!reader.open_error().empty()) {
+      *error = "Cannot open " + file + ": " + reader.open_error();
+      return false;
+    }
+    level = EditorLevel::Read(reader);
+    bool cut = false;
+    for (const LevelRecord& r : level.beyond) cut = cut || r.name_length > r.PictureName.size();
+    if (reader.lf_line_ends() > 0 || !reader.ignored_text().empty() || !reader.warnings().empty() || cut) {
+      note = "This file holds text the game reads otherwise or skips (lone LF line ends, text after "
+             "numbers, unreadable numbers); saving writes the level as shown, in the plain form.";
+    } else {
+      note = "Opened " + BaseName(file) + ".";
+    }
+  }
+  file_ = file;
+  edits_ = LevelEdits(std::move(level));
+  selected_.reset();
+  typed_.clear();
+  confirm_back_ = false;
+  if (playing_) TogglePlay();
+  cursor_.reset();
+  preview_.reset();
+  Say(note);
+  return true;
+}
+
+bool TEditorForm::AskAndOpen() {
+  dialog_.FileName = file_;
+  if (!dialog_.Execute()) return false;
+  std::string error;
+  if (!Open(dialog_.FileName, &error)) {
+    app().backend().ShowErrorBox(app().Title(), error);
+    return false;
+  }
+  return true;
+}
+
+void TEditorForm::Say(std::string message) {
+  message_ = std::move(message);
+  View.Invalidate();
+}
+
+void TEditorForm::Select(std::optional<int> slot) {
+  if (slot != selected_) typed_.clear();
+  selected_ = slot;
+  View.Invalidate();
+}
+
+bool TEditorForm::ScreenTooSmall() const { return ClientWidth() < kMinWidth || ClientHeight() < kMinHeight; }
+
+PlaceArea TEditorForm::Area() const {
+  PlaceArea area;
+  area.width = TMainForm::kPlayfieldWidth;
+  area.height = TMainForm::kPlayfieldHeight;
+  if (const PictureItem* menr = assets_.pictures.Find("Menr")) {
+    area.soldier_width = menr->Width();
+    area.soldier_height = menr->Height();
+  }
+  return area;
+}
+
+void TEditorForm::Changed() {
+  preview_.reset();
+  confirm_back_ = false;
+  if (cursor_) cursor_ = std::min(*cursor_, TimelineEnd());
+  View.Invalidate();
+}
+
+// --- Files ---
+
+bool TEditorForm::SaveTo(const std::string& file) {
+  std::string error;
+  if (!ReplaceFile(file, edits_.level().Text(), &error)) {
+    Say("Not saved: " + error);
+    app().backend().ShowErrorBox(app().Title(), "The level was not saved.\n" + error);
+    return false;
+  }
+  file_ = file;
+  edits_.MarkSaved();
+  confirm_back_ = false;
+  Say("Saved " + BaseName(file) + ".");
+  return true;
+}
+
+bool TEditorForm::Save() { return file_.empty() ? SaveAs() : SaveTo(file_); }
+
+bool TEditorForm::SaveAs() {
+  dialog_.FileName = file_;
+  dialog_.ForSaving = true;
+  const bool chosen = dialog_.Execute();
+  dialog_.ForSaving = false;
+  return chosen && SaveTo(dialog_.FileName);
+}
+
+// --- Playing ---
+
+void TEditorForm::Test() {
+  if (playing_) TogglePlay();
+  main_.OnLeaveTest = [this] { LeaveTest(); };
+  Hide();
+  main_.NewGameWithLevel(edits_.level().Text());
+  main_.Show();
+}
+
+void TEditorForm::LeaveTest() {
+  main_.OnLeaveTest = nullptr;
+  Show();
+  Say("Back from the test; the level is as it was.");
+}
+
+void TEditorForm::Back() {
+  if (edits_.Modified() && !confirm_back_) {
+    confirm_back_ = true;
+    Say("There are unsaved changes. Esc again leaves without saving them; Ctrl+S saves.");
+    return;
+  }
+  confirm_back_ = false;
+  if (playing_) TogglePlay();
+  Hide();
+  if (OnBack) OnBack();
+}
+
+// --- The preview ---
+
+int64_t TEditorForm::TimelineEnd() const {
+  int64_t last = 0;
+  for (const std::optional<Soldier>& s : edits_.level().slots)
+    if (s && s->delay > 0) last = std::max<int64_t>(last, s->delay);
+  return std::min(last + kAfterLast, kLongestTimeline);
+}
+
+void TEditorForm::SetPreviewCursor(std::optional<int64_t> ms) {
+  if (ms) ms = std::clamp<int64_t>(*ms, 0, TimelineEnd());
+  if (!ms && playing_) TogglePlay();
+  cursor_ = ms;
+  View.Invalidate();
+}
+
+const PreviewFrame& TEditorForm::PreviewAt(int64_t ms) {
+  if (!preview_) preview_ = std::make_unique<LevelPreview>(assets_, edits_.level().Text());
+  return preview_->At(ms);
+}
+
+const std::string& TEditorForm::PreviewError() {
+  PreviewAt(0);
+  return preview_->error();
+}
+
+void TEditorForm::TogglePlay() {
+  playing_ = !playing_;
+  if (playing_) {
+    if (!cursor_ || *cursor_ >= TimelineEnd()) cursor_ = 0;
+    play_from_ms_ = *cursor_;
+    play_started_ = app().Now();
+  }
+  play_timer_.SetEnabled(playing_);
+  View.Invalidate();
+}
+
+void TEditorForm::PlayTick() {
+  const int64_t ms = play_from_ms_ + (app().Now() - play_started_) / 1000;
+  cursor_ = std::min(ms, TimelineEnd());
+  if (*cursor_ >= TimelineEnd()) TogglePlay();
+  View.Invalidate();
+}
+
+// --- Edits ---
+
+std::optional<int> TEditorForm::Place(int click_x, int click_y) {
+  std::optional<int> slot = edits_.Place(click_x, click_y, Area());
+  if (!slot) {
+    Say("All ten slots are taken: remove a soldier first.");
+    return slot;
+  }
+  Select(slot);
+  Say("Placed a soldier in slot " + std::to_string(*slot) + ".");
+  Changed();
+  return slot;
+}
+
+void TEditorForm::MoveSoldier(int slot, int x, int y) {
+  edits_.Move(slot, x, y, Area());
+  Changed();
+}
+
+void TEditorForm::Undo() {
+  if (edits_.Undo()) Changed();
+}
+
+void TEditorForm::Redo() {
+  if (edits_.Redo()) Changed();
+}
+
+void TEditorForm::Flip() {
+  if (!selected_) return;
+  edits_.Flip(*selected_);
+  Changed();
+}
+
+void TEditorForm::Remove() {
+  if (!selected_) return;
+  edits_.Remove(*selected_);
+  Select(std::nullopt);
+  Changed();
+}
+
+void TEditorForm::AddDelay(int64_t ms) {
+  if (!selected_) return;
+  edits_.AddDelay(*selected_, ms);
+  Changed();
+}
+
+bool TEditorForm::KeyDown(int key, uint32_t shift) {
+  const bool ctrl = (shift & kCtrl) != 0, with_shift = (shift & kShift) != 0;
+  if (ScreenTooSmall()) {
+    if (key == kKeyEscape) Back();
+    return true;  // the editor takes every key, so none reaches the game's menu
+  }
+  if (key != kKeyEscape) confirm_back_ = false;
+  if (ctrl) {
+    if (key == 'Z' && !with_shift) Undo();
+    else if (key == 'Y' || (key == 'Z' && with_shift)) Redo();
+    else if (key == 'S' && with_shift) SaveAs();
+    else if (key == 'S') Save();
+    return true;
+  }
+  if (shift & kAlt) return true;
+  if (key >= '0' && key <= '9') {
+    if (selected_ && typed_.size() < kMostDigits) typed_ += static_cast<char>(key);
+    if (!selected_) Say("Click a soldier first, then type its delay.");
+    View.Invalidate();
+  } else if (key == kKeyBack) {
+    if (!typed_.empty()) typed_.pop_back();
+    View.Invalidate();
+  } else if (key == kKeyReturn) {
+    if (selected_ && !typed_.empty()) {
+      edits_.SetDelay(*selected_, std::stoll(typed_));
+      typed_.clear();
+      Changed();
+    } else {
+      Test();
+    }
+  } else if (key == kKeyEscape) {
+    if (!typed_.empty()) {
+      typed_.clear();
+      View.Invalidate();
+    } else if (cursor_) {
+      SetPreviewCursor(std::nullopt);
+    } else {
+      Back();
+    }
+  } else if (key == kKeySpace) {
+    TogglePlay();
+  } else if (key == 'F') {
+    Flip();
+  } else if (key == kKeyDelete) {
+    Remove();
+  }
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,109 @@
+// The level editor's window: the level being edited, its file, and the
+// commands of the keyboard and the buttons. The view (editor_view.h) draws it
+// and takes the mouse.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/editor_view.h"
+#include "editor/level_edits.h"
+#include "editor/level_preview.h"
+#include "game/assets.h"
+#include "platform/form.h"
+#include "platform/open_dialog.h"
+#include "platform/timer.h"
+
+namespace game {
+
+class TMainForm;
+
+class TEditorForm : public Form {
+ public:
+  // The smallest screen the editor is laid out for.
+  static constexpr int kMinWidth = 1024;
+  static constexpr int kMinHeight = 768;
+
+  TEditorForm(Application& app, GameAssets& assets, TMainForm& main);
+  ~TEditorForm() override;
+
+  // Opens a level file; one that does not exist yet starts empty and is
+  // created at the first save. A file that exists but cannot be read is not
+  // opened: returns false with the reason.
+  bool Open(const std::string& file, std::string* error);
+  // Asks for a file with the open dialog (a new name is accepted) and opens
+  // it. Returns whether a level is open now; a failure shows a message box.
+  bool AskAndOpen();
+  // Runs once the editor has been left with Esc or "Back".
+  std::function<void()> OnBack;
+
+  // --- Commands ---
+  bool Save();    // Ctrl+S: to the file; a failure says why and keeps the level
+  bool SaveAs();  // Ctrl+Shift+S: under a name asked with the save dialog
+  void Test();    // Enter or "Test": plays the level in the game; Esc comes back
+  void Back();    // Esc or "Back": asks first when there are unsaved changes
+  // A new soldier for a click on empty ground; says so when all slots are taken.
+  std::optional<int> Place(int click_x, int click_y);
+  void MoveSoldier(int slot, int x, int y);
+  void Undo();
+  void Redo();
+  void Flip();
+  void Remove();
+  void AddDelay(int64_t ms);
+  // Plays the preview in real time from the cursor, or stops it.
+  void TogglePlay();
+
+  bool KeyDown(int key, uint32_t shift) override;
+
+  // --- What the view shows ---
+  LevelEdits& Edits() { return edits_; }
+  GameAssets& Assets() { return assets_; }
+  const std::string& FileName() const { return file_; }
+  const std::string& Message() const { return message_; }
+  void Say(std::string message);
+  std::optional<int> Selected() const { return selected_; }
+  void Select(std::optional<int> slot);
+  const std::string& TypedDelay() const { return typed_; }
+  bool ScreenTooSmall() const;
+  // The area soldiers are kept in.
+  PlaceArea Area() const;
+
+  // The preview's cursor in milliseconds after the level is placed; nullopt
+  // while editing.
+  std::optional<int64_t> PreviewCursor() const { return cursor_; }
+  void SetPreviewCursor(std::optional<int64_t> ms);
+  // The timeline's end: the last soldier's appearance plus 10 seconds.
+  int64_t TimelineEnd() const;
+  // The game at the cursor (the level as edited now).
+  const PreviewFrame& PreviewAt(int64_t ms);
+  const std::string& PreviewError();
+  bool Playing() const { return playing_; }
+
+  EditorView View;
+
+ private:
+  void Changed();
+  void PlayTick();
+  void LeaveTest();
+  bool SaveTo(const std::string& file);
+
+  GameAssets& assets_;
+  TMainForm& main_;
+  LevelEdits edits_;
+  std::string file_;
+  std::string message_;
+  std::optional<int> selected_;
+  std::string typed_;         // digits typed for the selected soldier's delay
+  bool confirm_back_ = false;  // Esc was pressed once with unsaved changes
+  std::optional<int64_t> cursor_;
+  std::unique_ptr<LevelPreview> preview_;  // of the level as it stands; made when wanted
+  TTimer play_timer_;
+  bool playing_ = false;
+  int64_t play_from_ms_ = 0, play_started_ = 0;
+  TOpenDialog dialog_;
+};
+
+}  // namespace game

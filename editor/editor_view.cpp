@@ -1,0 +1,315 @@
+#include "editor/editor_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/editor_form.h"
+#include "editor/level_warnings.h"
+#include "platform/font.h"
+#include "platform/text_layout.h"
+
+namespace game {
+namespace {
+
+constexpr Pixel kPanelColour = Rgb(24, 28, 36);
+constexpr Pixel kText = Rgb(225, 230, 240);
+constexpr Pixel kDim = Rgb(140, 150, 165);
+constexpr Pixel kWarn = Rgb(255, 196, 80);
+constexpr Pixel kSelected = Rgb(255, 230, 0);
+constexpr Pixel kLabelBack = Rgb(0, 0, 0);
+constexpr Pixel kCursor = Rgb(255, 80, 60);
+constexpr Pixel kButton = Rgb(40, 110, 255);
+constexpr int kLine = 18;
+
+const FontFace* Font(int size, bool bold = false) {
+  FontSpec spec;
+  spec.Name = "Liberation Sans";
+  spec.Size = size;
+  spec.Bold = bold;
+  return Fonts().Find(spec);
+}
+
+void Text(Surface& canvas, std::string_view text, Rect where, Pixel colour, int size = 10, bool bold = false,
+          TextAlign align = TextAlign::kLeft) {
+  if (const FontFace* font = Font(size, bold)) DrawTextBlock(canvas, *font, text, where, align, colour);
+}
+
+void Frame(Surface& canvas, Rect r, Pixel colour, int width = 2) {
+  canvas.FillRect({r.left, r.top, r.right, r.top + width}, colour);
+  canvas.FillRect({r.left, r.bottom - width, r.right, r.bottom}, colour);
+  canvas.FillRect({r.left, r.top, r.left + width, r.bottom}, colour);
+  canvas.FillRect({r.right - width, r.top, r.right, r.bottom}, colour);
+}
+
+Pixel Mix(Pixel a, Pixel b) {
+  return ((a >> 1) & 0x7F7F7F) + ((b >> 1) & 0x7F7F7F);
+}
+
+// A pattern drawn half through, for soldiers the game has not shown yet.
+void DrawFaded(Surface& canvas, const PictureItem& picture, int pattern, int x, int y, Rect clip) {
+  const Rect r = Intersect(clip, {x, y, x + picture.Width(), y + picture.Height()});
+  if (r.Empty()) return;
+  Surface solid(picture.Width(), picture.Height());
+  picture.Draw(solid, 0, 0, pattern, solid.bounds());
+  for (int py = r.top; py < r.bottom; ++py)
+    for (int px = r.left; px < r.right; ++px)
+      if (picture.Opaque(pattern, px - x, py - y))
+        canvas.Set(px, py, Mix(canvas.At(px, py), solid.At(px - x, py - y)));
+}
+
+std::string DelayText(int32_t delay) {
+  return delay == 0 ? "never appears" : std::to_string(delay) + " ms";
+}
+
+std::string Seconds(int64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(ms) / 1000.0);
+  return text;
+}
+
+}  // namespace
+
+EditorView::EditorView(TEditorForm& editor) : Control(editor), editor_(editor) {
+  SetBounds(0, 0, TEditorForm::kMinWidth, TEditorForm::kMinHeight);
+}
+
+void EditorView::FormFirstShown() {}
+
+std::optional<int> EditorView::SoldierAt(int x, int y) const {
+  const LevelEdits& edits = editor_.Edits();
+  for (int i = 0; i < kSlotCount; ++i) {
+    const std::optional<Soldier>& s = edits.slot(i);
+    if (!s) continue;
+    const PictureItem* picture = editor_.Assets().pictures.Find(s->picture);
+    if (!picture) continue;
+    const int64_t px = int64_t{x} - s->x, py = int64_t{y} - s->y;
+    if (px >= 0 && py >= 0 && px < picture->Width() && py < picture->Height()) return i;
+  }
+  return std::nullopt;
+}
+
+int64_t EditorView::TimelineMs(int x) const {
+  const int64_t span = std::max(1, kTimeline.Width());
+  return std::clamp<int64_t>(int64_t{x - kTimeline.left} * editor_.TimelineEnd() / span, 0, editor_.TimelineEnd());
+}
+
+int EditorView::TimelineX(int64_t ms) const {
+  const int64_t end = std::max<int64_t>(1, editor_.TimelineEnd());
+  return kTimeline.left + static_cast<int>(std::clamp<int64_t>(ms, 0, end) * kTimeline.Width() / end);
+}
+
+// --- Painting ---
+
+void EditorView::Paint(Surface& canvas) {
+  canvas.FillRect(BoundsRect(), Rgb(0, 0, 0));
+  if (editor_.ScreenTooSmall()) {
+    Text(canvas,
+         "The level editor needs a screen of at least 1024 by 768 pixels. This screen is " +
+             std::to_string(editor_.ClientWidth()) + " by " + std::to_string(editor_.ClientHeight()) +
+             ". Esc goes back.",
+         {20, 20, std::max(40, editor_.ClientWidth() - 20), 200}, kText, 14, true);
+    return;
+  }
+  PaintPlayfield(canvas);
+  PaintPanel(canvas);
+  PaintTimeline(canvas);
+}
+
+void EditorView::PaintPlayfield(Surface& canvas) {
+  const PictureList& pictures = editor_.Assets().pictures;
+  if (const PictureItem* background = pictures.Find("background1"))
+    background->Draw(canvas, 0, 0, 0, kPlayfield);
+  const LevelEdits& edits = editor_.Edits();
+
+  if (std::optional<int64_t> cursor = editor_.PreviewCursor()) {
+    // The game at that moment: higher slots beneath, as the game draws them.
+    const PreviewFrame& frame = editor_.PreviewAt(*cursor);
+    for (int i = kSlotCount - 1; i >= 0; --i) {
+      const PreviewSoldier& s = frame[static_cast<size_t>(i)];
+      if (!s.present || !s.picture) continue;
+      const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+      if (s.shown) s.picture->Draw(canvas, x, y, s.pattern, kPlayfield);
+      else DrawFaded(canvas, *s.picture, s.pattern, x, y, kPlayfield);
+      Text(canvas, std::to_string(i) + (s.shown ? "" : " (hidden)"), {x + 2, y - 16, x + 120, y}, kText, 9, true);
+    }
+    return;
+  }
+
+  for (int i = kSlotCount - 1; i >= 0; --i) {
+    const std::optional<Soldier>& s = edits.slot(i);
+    if (!s) continue;
+    const PictureItem* picture = pictures.Find(s->picture);
+    if (!picture) continue;
+    int x = s->x, y = s->y;
+    if (drag_ && drag_->slot == i) x = drag_->x, y = drag_->y;
+    picture->Draw(canvas, x, y, 0, kPlayfield);
+    const bool selected = editor_.Selected() == i;
+    if (selected) Frame(canvas, Intersect(kPlayfield, {x, y, x + picture->Width(), y + picture->Height()}), kSelected);
+    std::string label = std::to_string(i) + ": " + DelayText(s->delay);
+    if (selected && !editor_.TypedDelay().empty()) label = std::to_string(i) + ": " + editor_.TypedDelay() + "_ ms";
+    const Rect strip = Intersect(kPlayfield, {x, y - 17, x + 130, y - 1});
+    canvas.FillRect(strip, kLabelBack);
+    Text(canvas, label, {strip.left + 3, strip.top + 1, strip.right, strip.bottom}, selected ? kSelected : kText, 9,
+         true);
+  }
+}
+
+void EditorView::PaintPanel(Surface& canvas) {
+  canvas.FillRect(kPanel, kPanelColour);
+  const int left = kPanel.left + 10, right = kPanel.right - 8;
+  int top = 8;
+  std::string name = editor_.FileName().empty() ? "(no file)" : std::filesystem::path(editor_.FileName()).filename().string();
+  if (editor_.Edits().Modified()) name += " *";
+  Text(canvas, "Level editor", {left, top, right, top + 22}, kButton, 13, true);
+  top += 24;
+  Text(canvas, name, {left, top, right, top + kLine}, kText, 10, true);
+  top += kLine + 6;
+
+  const PictureList& pictures = editor_.Assets().pictures;
+  for (int i = 0; i < kSlotCount; ++i) {
+    const std::optional<Soldier>& s = editor_.Edits().slot(i);
+    std::string line = std::to_string(i) + "  ";
+    Pixel colour = kDim;
+    if (s) {
+      const bool known = pictures.Find(s->picture) != nullptr;
+      if (known) {
+        line += s->picture;
+      } else {
+        line += '"';
+        line.append(s->picture, 0, 20);
+        line += '"';
+      }
+      line.append(" (").append(std::to_string(s->x)).append(", ").append(std::to_string(s->y)).append(") ");
+      line += DelayText(s->delay);
+      colour = !known ? kWarn : editor_.Selected() == i ? kSelected : kText;
+      if (!known) line += ": no such picture, stops the load";
+    } else {
+      line += "empty";
+    }
+    Text(canvas, line, {left, top, right, top + kLine}, colour, 9);
+    top += kLine;
+  }
+  top += 6;
+  std::vector<EditorWarning> warnings = LevelWarnings(editor_.Edits().level(), pictures);
+  if (!warnings.empty()) {
+    Text(canvas, "Warnings", {left, top, right, top + kLine}, kWarn, 10, true);
+    top += kLine;
+  }
+  for (const EditorWarning& w : warnings) {
+    if (top > kPanel.bottom - kLine) break;
+    if (const FontFace* font = Font(9)) {
+      const Rect used = MeasureText(*font, w.text, {left, top, right, kPanel.bottom});
+      DrawTextBlock(canvas, *font, w.text, {left, top, right, std::min(used.bottom, kPanel.bottom)}, TextAlign::kLeft,
+                    kWarn);
+      top = used.bottom + 3;
+    }
+  }
+}
+
+void EditorView::PaintTimeline(Surface& canvas) {
+  const int64_t end = editor_.TimelineEnd();
+  canvas.FillRect(kTimeline, Rgb(50, 56, 70));
+  for (int64_t s = 0; s <= end; s += 1000) {
+    const int x = TimelineX(s);
+    const bool label = (s / 1000) % (end > 60'000 ? 30 : end > 20'000 ? 5 : 1) == 0;
+    canvas.FillRect({x, kTimeline.bottom, x + 1, kTimeline.bottom + (label ? 8 : 4)}, kDim);
+    if (label) Text(canvas, std::to_string(s / 1000), {x - 20, kTimeline.bottom + 8, x + 20, kTimeline.bottom + 24}, kDim, 8, false, TextAlign::kCenter);
+  }
+  // Each soldier's appearance.
+  for (int i = 0; i < kSlotCount; ++i) {
+    const std::optional<Soldier>& s = editor_.Edits().slot(i);
+    if (!s || s->delay <= 0) continue;
+    const int x = TimelineX(s->delay);
+    canvas.FillRect({x, kTimeline.top + 4, x + 2, kTimeline.bottom - 4}, kText);
+  }
+  std::string status;
+  if (std::optional<int64_t> cursor = editor_.PreviewCursor()) {
+    const int x = TimelineX(*cursor);
+    canvas.FillRect({x - 1, kTimeline.top - 6, x + 2, kTimeline.bottom + 6}, kCursor);
+    status = "Preview at " + Seconds(*cursor) + " after the level is placed" +
+             (editor_.Playing() ? " (playing; Space stops)" : " (Space plays, Esc edits)");
+    if (!editor_.PreviewError().empty()) status += ". The game stops loading: " + editor_.PreviewError();
+  } else {
+    status = "Editing. Drag along the timeline to see the game at any moment.";
+  }
+  Text(canvas, status, {16, 606, 784, 622}, kText, 9);
+  Text(canvas,
+       "Click: place   Drag: move   F: flip   Del: remove   Wheel: delay 100 ms (Shift: 10)   "
+       "Digits, Enter: delay   Ctrl+Z / Ctrl+Y: undo / redo   Ctrl+S: save   Ctrl+Shift+S: save as   "
+       "Space: play   Enter: test   Esc: back",
+       {16, 676, 784, 712}, kDim, 9);
+  Text(canvas, editor_.Message(), {16, 716, 784, 764}, kWarn, 10, true);
+
+  const std::pair<Rect, const char*> buttons[] = {
+      {kTestButton, "Test"}, {kSaveButton, "Save"}, {kBackButton, "Back"}};
+  for (const auto& [r, caption] : buttons) {
+    Frame(canvas, r, kButton);
+    Text(canvas, caption, {r.left, r.top + 6, r.right, r.bottom}, kText, 11, true, TextAlign::kCenter);
+  }
+}
+
+// --- The mouse ---
+
+void EditorView::MouseDown(MouseButton button, uint32_t /*shift*/, int x, int y) {
+  if (editor_.ScreenTooSmall() || button != MouseButton::kLeft) return;
+  if (kTestButton.Contains(x, y)) return editor_.Test();
+  if (kSaveButton.Contains(x, y)) return void(editor_.Save());
+  if (kBackButton.Contains(x, y)) return editor_.Back();
+  const Rect timeline_hit{kTimeline.left - 6, kTimeline.top - 10, kTimeline.right + 6, kTimeline.bottom + 10};
+  if (timeline_hit.Contains(x, y)) {
+    scrubbing_ = true;
+    editor_.SetPreviewCursor(TimelineMs(x));
+    return;
+  }
+  if (!kPlayfield.Contains(x, y)) return;
+  if (editor_.PreviewCursor()) {  // the first click on the preview goes back to editing
+    editor_.SetPreviewCursor(std::nullopt);
+    return;
+  }
+  if (std::optional<int> slot = SoldierAt(x, y)) {
+    editor_.Select(slot);
+    const Soldier& s = *editor_.Edits().slot(*slot);
+    drag_ = Drag{*slot, x - s.x, y - s.y, s.x, s.y};
+    Invalidate();
+    return;
+  }
+  editor_.Place(x, y);
+}
+
+void EditorView::MouseMove(int x, int y) {
+  if (scrubbing_) {
+    editor_.SetPreviewCursor(TimelineMs(x));
+    return;
+  }
+  if (!drag_) return;
+  const PlaceArea area = editor_.Area();
+  const int nx = std::clamp(x - drag_->grab_x, 0, area.width - area.soldier_width);
+  const int ny = std::clamp(y - drag_->grab_y, 0, area.height - area.soldier_height);
+  if (nx == drag_->x && ny == drag_->y) return;
+  drag_->x = nx;
+  drag_->y = ny;
+  drag_->moved = true;
+  Invalidate();
+}
+
+void EditorView::MouseUp(MouseButton button, uint32_t /*shift*/, int x, int y) {
+  if (button != MouseButton::kLeft) return;
+  scrubbing_ = false;
+  if (!drag_) return;
+  MouseMove(x, y);
+  const Drag done = *drag_;
+  drag_.reset();
+  if (done.moved) editor_.MoveSoldier(done.slot, done.x, done.y);
+  Invalidate();
+}
+
+void EditorView::MouseWheel(int notches, uint32_t shift, int x, int y) {
+  if (editor_.ScreenTooSmall() || !kPlayfield.Contains(x, y) || editor_.PreviewCursor()) return;
+  if (std::optional<int> slot = SoldierAt(x, y)) editor_.Select(slot);
+  editor_.AddDelay(int64_t{notches} * ((shift & kShift) ? 10 : 100));
+}
+
+}  // namespace game

@@ -28,10 +28,12 @@ class GameHarness {
  public:
   explicit GameHarness(int refresh_hz = 60, const std::string& assets = GAME_SOURCE_ASSETS)
       : backend(refresh_hz) {
-    std::string error;
-    program = Program::Create(backend, assets, &error);
-    if (!program) throw std::runtime_error(error);
-    program->Start();
+    Begin(assets);
+  }
+  // On a desktop of the given size.
+  GameHarness(int refresh_hz, int desktop_width, int desktop_height)
+      : backend(refresh_hz, desktop_width, desktop_height) {
+    Begin(GAME_SOURCE_ASSETS);
   }
 
   TMainForm& Main() { return *program->MainForm; }
@@ -124,6 +126,12 @@ class GameHarness {
   std::unique_ptr<Program> program;
 
  private:
+  void Begin(const std::string& assets) {
+    std::string error;
+    program = Program::Create(backend, assets, &error);
+    if (!program) throw std::runtime_error(error);
+    program->Start();
+  }
   void Post(EventType type, WindowId window, int x, int y, MouseButton button) {
     Event e;
     e.type = type;

@@ -1,0 +1,531 @@
+// The level editor, driven as an author drives it: clicks, drags, the wheel
+// and keys on its window, on the headless backend; the file it saves read
+// back with the game's own level reader.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor/editor_form.h"
+#include "editor/level_warnings.h"
+#include "harness.h"
+#include "in_child.h"
+#include "level/level_writer.h"
+
+namespace game::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ScratchDir(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("game-editor-test-" + std::to_string(::getpid())) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct Shown {
+  int slot;
+  std::string picture;
+  int x, y, delay;
+  bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& s) {
+  return out << "{" << s.slot << ", " << s.picture << ", " << s.x << ", " << s.y << ", " << s.delay << "}";
+}
+
+std::vector<Shown> ShownBy(const EditorLevel& level) {
+  std::vector<Shown> out;
+  for (int i = 0; i < kSlotCount; ++i)
+    if (const auto& s = level.slots[static_cast<size_t>(i)]) out.push_back({i, s->picture, s->x, s->y, s->delay});
+  return out;
+}
+
+// The soldiers the game places from a file: the records 0 to 9 that name a picture.
+std::vector<Shown> ReadBack(const std::string& file) {
+  LevelFileReader reader = LevelFileReader::Open(file);
+  EXPECT_EQ(reader.open_error(), "");
+  EXPECT_TRUE(reader.warnings().empty());
+  EXPECT_TRUE(reader.ignored_text().empty());
+  EXPECT_EQ(reader.lf_line_ends(), 0);
+  std::vector<Shown> out;
+  while (auto r = reader.NextRecord())
+    if (r->index < kSlotCount && r->name_length > 0)
+      out.push_back({r->index, r->PictureName, r->StartX, r->StartY, r->StartDelay});
+  return out;
+}
+
+// The game with its editor open on a file, and an author's hands.
+class EditorSession {
+ public:
+  explicit EditorSession(const std::string& file, int desktop_width = 1024, int desktop_height = 768)
+      : game(60, desktop_width, desktop_height) {
+    std::string error;
+    Editor().OnBack = [this] { ++backs; };
+    EXPECT_TRUE(Editor().Open(file, &error)) << error;
+    Editor().Show();
+    game.RunFor(50);
+  }
+
+  TEditorForm& Editor() { return game.program->Editor(); }
+  WindowId Window() { return Editor().Window(); }
+
+  void Click(int x, int y) { game.Click(Window(), x, y); }
+  void Drag(int x1, int y1, int x2, int y2) {
+    game.Press(Window(), x1, y1);
+    Event move;
+    move.type = EventType::kMouseMove;
+    move.window = Window();
+    for (int k = 1; k <= 4; ++k) {
+      move.x = x1 + (x2 - x1) * k / 4;
+      move.y = y1 + (y2 - y1) * k / 4;
+      game.backend.Post(move, game.Now());
+    }
+    game.Release(Window(), x2, y2);
+  }
+  void Wheel(int x, int y, int notches, uint32_t shift = 0) {
+    Event e;
+    e.type = EventType::kMouseWheel;
+    e.window = Window();
+    e.x = x;
+    e.y = y;
+    e.wheel = notches;
+    e.shift = shift;
+    game.backend.Post(e, game.Now());
+  }
+  void Key(int key, uint32_t shift = 0) {
+    Event e;
+    e.type = EventType::kKeyDown;
+    e.window = Window();
+    e.key = key;
+    e.shift = shift;
+    game.backend.Post(e, game.Now());
+  }
+  void Type(const std::string& digits) {
+    for (char c : digits) Key(c);
+  }
+  void Settle() { game.RunFor(50); }
+
+  GameHarness game;
+  int backs = 0;
+};
+
+// --- Edits, and the file they save ---------------------------------------
+
+struct EditCase {
+  const char* name;
+  std::function<void(EditorSession&)> edits;
+  std::vector<Shown> expected;
+};
+
+const EditCase kEditCases[] = {
+    {"a click places Menr 50 up and left of it, delay 1000",
+     [](EditorSession& s) { s.Click(300, 420); },
+     {{0, "Menr", 250, 370, 1000}}},
+    {"a click near the corner keeps the soldier inside the playfield",
+     [](EditorSession& s) {
+       s.Click(10, 595);
+       s.Click(795, 20);
+     },
+     {{0, "Menr", 0, 500, 1000}, {1, "Menr", 700, 0, 1000}}},
+    {"dragging a soldier moves it by whole pixels, only that one",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Click(500, 450);
+       s.Drag(510, 460, 633, 481);
+     },
+     {{0, "Menr", 150, 400, 1000}, {1, "Menr", 573, 421, 1000}}},
+    {"a drag past the edge stops at the edge",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Drag(200, 450, 900, 700);
+     },
+     {{0, "Menr", 700, 500, 1000}}},
+    {"F flips the selected soldier, twice flips it back",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Click(500, 450);
+       s.Key('F');
+       s.Click(200, 450);
+       s.Key('F');
+       s.Key('F');
+     },
+     {{0, "Menr", 150, 400, 1000}, {1, "Menl", 450, 400, 1000}}},
+    {"Delete empties the slot; the next click fills the lowest free slot",
+     [](EditorSession& s) {
+       s.Click(120, 450);
+       s.Click(340, 450);
+       s.Click(560, 450);
+       s.Click(340, 450);
+       s.Key(kKeyDelete);
+       s.Click(700, 500);
+     },
+     {{0, "Menr", 70, 400, 1000}, {1, "Menr", 650, 450, 1000}, {2, "Menr", 510, 400, 1000}}},
+    {"Delete leaves a gap that the file keeps as an empty record",
+     [](EditorSession& s) {
+       s.Click(120, 450);
+       s.Click(340, 450);
+       s.Click(560, 450);
+       s.Click(340, 450);
+       s.Key(kKeyDelete);
+     },
+     {{0, "Menr", 70, 400, 1000}, {2, "Menr", 510, 400, 1000}}},
+    {"the wheel changes the delay by 100 ms, with Shift by 10; never below 0",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Wheel(200, 450, 3);
+       s.Wheel(200, 450, -1, kShift);
+       s.Click(500, 450);
+       s.Wheel(500, 450, -20);
+     },
+     {{0, "Menr", 150, 400, 1290}, {1, "Menr", 450, 400, 0}}},
+    {"digits then Enter set the delay exactly; Backspace takes a digit back",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Type("25009");
+       s.Key(kKeyBack);
+       s.Key(kKeyReturn);
+     },
+     {{0, "Menr", 150, 400, 2500}}},
+    {"Ctrl+Z undoes each change in turn, Ctrl+Y redoes them",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Drag(200, 450, 300, 460);
+       s.Key('F');
+       s.Key('Z', kCtrl);
+       s.Key('Z', kCtrl);
+       s.Key('Z', kCtrl);
+       s.Key('Y', kCtrl);
+       s.Key('Y', kCtrl);
+     },
+     {{0, "Menr", 250, 410, 1000}}},
+    {"a new change after an undo drops what could be redone",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Click(500, 450);
+       s.Key('Z', kCtrl);
+       s.Click(600, 300);
+       s.Key('Y', kCtrl);
+     },
+     {{0, "Menr", 150, 400, 1000}, {1, "Menr", 550, 250, 1000}}},
+    {"with all ten slots taken a click changes nothing",
+     [](EditorSession& s) {
+       for (int i = 0; i < 11; ++i) s.Click(60 + i * 70, i % 2 ? 200 : 500);
+     },
+     {{0, "Menr", 10, 450, 1000},
+      {1, "Menr", 80, 150, 1000},
+      {2, "Menr", 150, 450, 1000},
+      {3, "Menr", 220, 150, 1000},
+      {4, "Menr", 290, 450, 1000},
+      {5, "Menr", 360, 150, 1000},
+      {6, "Menr", 430, 450, 1000},
+      {7, "Menr", 500, 150, 1000},
+      {8, "Menr", 570, 450, 1000},
+      {9, "Menr", 640, 150, 1000}}},
+};
+
+TEST(EditorEdits, EachTableOfEditsSavesAFileTheReaderReadsAsShown) {
+  const fs::path dir = ScratchDir("edits");
+  int n = 0;
+  for (const EditCase& c : kEditCases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (dir / ("case" + std::to_string(n++) + ".csh")).string();
+    EditorSession s(file);
+    c.edits(s);
+    s.Settle();
+    EXPECT_EQ(ShownBy(s.Editor().Edits().level()), c.expected);
+    s.Key('S', kCtrl);
+    s.Settle();
+    EXPECT_FALSE(s.Editor().Edits().Modified());
+    EXPECT_EQ(ReadBack(file), c.expected);
+    // The plain form: CR LF ends, LastIndex the highest slot used, gaps as empty records.
+    const std::string bytes = ReadBytes(file);
+    EXPECT_EQ(bytes.find('\n') - 1, bytes.find('\r'));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
+    const int last = c.expected.empty() ? -1 : c.expected.back().slot;
+    EXPECT_EQ(bytes.substr(0, bytes.find('\r')), std::to_string(last));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 4 * (last + 1));
+  }
+}
+
+TEST(EditorEdits, TheWrittenTextIsThePlainForm) {
+  LevelRecord a;
+  a.index = 0;
+  a.PictureName = "Menr";
+  a.StartX = 40;
+  a.StartY = 380;
+  a.StartDelay = 500;
+  LevelRecord b = a;
+  b.index = 2;
+  b.PictureName = "Menl";
+  b.StartX = -5;
+  b.StartDelay = 0;
+  LevelRecord far = a;
+  far.index = 12;
+  far.PictureName = "Kept";
+  EXPECT_EQ(LevelText({}), "-1\r\n");
+  EXPECT_EQ(LevelText({a, b}), "2\r\nMenr\r\n40\r\n380\r\n500\r\n\r\n0\r\n0\r\n0\r\nMenl\r\n-5\r\n380\r\n0\r\n");
+  const std::string with_far = LevelText({a, far});
+  EXPECT_EQ(with_far.substr(0, 4), "12\r\n");
+  LevelFileReader reader = LevelFileReader::FromBytes(with_far);
+  EditorLevel level = EditorLevel::Read(reader);
+  ASSERT_EQ(level.beyond.size(), 1u);
+  EXPECT_EQ(level.beyond[0].index, 12);
+  EXPECT_EQ(level.beyond[0].PictureName, "Kept");
+  EXPECT_EQ(level.Text(), with_far);
+}
+
+// --- Opening and saving -----------------------------------------------------
+
+TEST(EditorFiles, ALevelOpenedAndSavedUnchangedKeepsItsRecords) {
+  const fs::path dir = ScratchDir("unchanged");
+  for (const char* name : {"level1.csh", "level2.csh", "level3.csh", "level4.csh", "level5.csh"}) {
+    SCOPED_TRACE(name);
+    const fs::path copy = dir / name;
+    fs::copy_file(fs::path(GAME_SOURCE_ASSETS) / "levels" / name, copy);
+    const std::vector<Shown> before = ReadBack(copy.string());
+    EditorSession s(copy.string());
+    EXPECT_EQ(ShownBy(s.Editor().Edits().level()), before);
+    ASSERT_TRUE(s.Editor().Save());
+    EXPECT_EQ(ReadBack(copy.string()), before);
+  }
+}
+
+TEST(EditorFiles, RecordsTheGameIgnoresOrStopsAtAreListedAndKept) {
+  const std::string file = WriteLevel("kept", {"11",   "Menr", "40",  "380", "500",  "Nobody", "100", "380", "700",
+                                               "Menl", "300",  "380", "900", "",     "0",      "0",   "0",   "",
+                                               "0",    "0",    "0",   "",    "0",    "0",      "0",   "",    "0",
+                                               "0",    "0",    "",    "0",   "0",    "0",      "",    "0",   "0",
+                                               "0",    "",     "0",   "0",   "0",    "Far",    "1",   "2",   "3",
+                                               "Menr", "4",    "5",   "6"});
+  EditorSession s(file);
+  const EditorLevel& level = s.Editor().Edits().level();
+  ASSERT_TRUE(level.slots[1].has_value());
+  EXPECT_EQ(level.slots[1]->picture, "Nobody");
+  ASSERT_EQ(level.beyond.size(), 2u);
+  std::vector<EditorWarning> warnings = LevelWarnings(level, s.game.Main().ImageList);
+  auto says = [&](const std::string& part) {
+    return std::any_of(warnings.begin(), warnings.end(), [&](const auto& w) { return w.text.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(says("Slot 1: no picture \"Nobody\": the game stops loading here"));
+  EXPECT_TRUE(says("Slot 2: never placed"));
+  EXPECT_TRUE(says("Record 10: places nobody"));
+  EXPECT_TRUE(says("Record 11: places nobody"));
+  EXPECT_TRUE(says("Slot 0: walks unseen"));
+  s.Click(600, 200);  // a change, then save
+  s.Key('S', kCtrl);
+  s.Settle();
+  LevelFileReader reader = LevelFileReader::Open(file);
+  EXPECT_EQ(reader.LastIndex(), 11);
+  EditorLevel back = EditorLevel::Read(reader);
+  EXPECT_EQ(back, level);
+}
+
+TEST(EditorFiles, AFileReadOtherwiseThanItsTextIsSavedPlainAfterAWarning) {
+  const fs::path dir = ScratchDir("plain");
+  const fs::path file = dir / "lf.csh";
+  { std::ofstream(file, std::ios::binary) << "1\nMenr\n40 px\n380\n500\nMenl\n300\n380\n2500\n"; }
+  EditorSession s(file.string());
+  EXPECT_NE(s.Editor().Message().find("plain form"), std::string::npos) << s.Editor().Message();
+  const std::vector<Shown> shown = ShownBy(s.Editor().Edits().level());
+  EXPECT_EQ(shown, (std::vector<Shown>{{0, "Menr", 40, 380, 500}, {1, "Menl", 300, 380, 2500}}));
+  ASSERT_TRUE(s.Editor().Save());
+  EXPECT_EQ(ReadBack(file.string()), shown);
+  EXPECT_EQ(ReadBytes(file), "1\r\nMenr\r\n40\r\n380\r\n500\r\nMenl\r\n300\r\n380\r\n2500\r\n");
+}
+
+TEST(EditorFiles, ANewFileIsCreatedAtTheFirstSave) {
+  const fs::path file = ScratchDir("new") / "fresh.csh";
+  EditorSession s(file.string());
+  EXPECT_FALSE(fs::exists(file));
+  s.Click(400, 500);
+  s.Settle();
+  EXPECT_FALSE(fs::exists(file));
+  s.Key('S', kCtrl);
+  s.Settle();
+  EXPECT_EQ(ReadBack(file.string()), (std::vector<Shown>{{0, "Menr", 350, 450, 1000}}));
+}
+
+TEST(EditorFiles, AFileThatExistsButCannotBeReadIsNotOpened) {
+  const fs::path dir = ScratchDir("unreadable");
+  GameHarness game;
+  std::string error;
+  EXPECT_FALSE(game.program->Editor().Open(dir.string(), &error));
+  EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
+}
+
+// A folder that cannot be written into, even by root: its path runs through a
+// regular file.
+TEST(EditorFiles, ASaveThatFailsSaysWhyAndLosesNothing) {
+  const fs::path dir = ScratchDir("failing");
+  const fs::path not_a_folder = dir / "plain-file";
+  { std::ofstream(not_a_folder) << "x"; }
+  const fs::path file = not_a_folder / "level.csh";
+  EditorSession s(file.string());
+  s.Click(200, 450);
+  s.Click(500, 450);
+  s.Key('F');
+  s.Settle();
+  const EditorLevel before = s.Editor().Edits().level();
+  s.Key('S', kCtrl);
+  s.Settle();
+  ASSERT_EQ(s.game.backend.ErrorReports().size(), 1u);
+  const std::string& said = s.game.backend.ErrorReports()[0].text;
+  EXPECT_NE(said.find("The level was not saved"), std::string::npos) << said;
+  EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+  EXPECT_NE(said.find("Not a directory"), std::string::npos) << said;
+  EXPECT_EQ(s.Editor().Edits().level(), before);
+  EXPECT_TRUE(s.Editor().Edits().Modified());
+  // Undo still reaches every change.
+  s.Key('Z', kCtrl);
+  s.Key('Z', kCtrl);
+  s.Key('Z', kCtrl);
+  s.Settle();
+  EXPECT_EQ(s.Editor().Edits().level().SlotsUsed(), 0);
+}
+
+// A full disk, simulated with a file size limit (which binds root too): the
+// old file stays whole and no scrap is left beside it.
+TEST(EditorFiles, AWriteCutShortLeavesTheOldFileWhole) {
+  const fs::path dir = ScratchDir("full");
+  const fs::path file = dir / "level.csh";
+  const std::string old_text = "0\r\nMenr\r\n40\r\n380\r\n500\r\n";
+  { std::ofstream(file, std::ios::binary) << old_text; }
+  const Problems problems = InChild([&] {
+    Problems p;
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return Problems{"setrlimit failed"};
+    std::string error;
+    if (ReplaceFile(file.string(), std::string(4096, '9'), &error)) p.push_back("the write did not fail");
+    if (error.find("File too large") == std::string::npos) p.push_back("reason: " + error);
+    return p;
+  });
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  EXPECT_EQ(ReadBytes(file), old_text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(EditorFiles, ASavedLevelKeepsTheFilesPermissions) {
+  const fs::path file = ScratchDir("mode") / "level.csh";
+  { std::ofstream(file) << "-1\r\n"; }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::string error;
+  ASSERT_TRUE(ReplaceFile(file.string(), "0\r\n", &error)) << error;
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// --- The editor's ways in and out ---------------------------------------------
+
+TEST(EditorFlow, EscWithUnsavedChangesAsksFirst) {
+  EditorSession s((ScratchDir("esc") / "a.csh").string());
+  s.Click(200, 450);
+  s.Key(kKeyEscape);
+  s.Settle();
+  EXPECT_EQ(s.backs, 0);
+  EXPECT_TRUE(s.Editor().Visible());
+  EXPECT_NE(s.Editor().Message().find("unsaved changes"), std::string::npos);
+  s.Key(kKeyEscape);
+  s.Settle();
+  EXPECT_EQ(s.backs, 1);
+  EXPECT_FALSE(s.Editor().Visible());
+}
+
+TEST(EditorFlow, EscWithNothingChangedLeavesAtOnce) {
+  EditorSession s((ScratchDir("esc2") / "a.csh").string());
+  s.Click(200, 450);
+  s.Key('S', kCtrl);
+  s.Key(kKeyEscape);
+  s.Settle();
+  EXPECT_EQ(s.backs, 1);
+}
+
+TEST(EditorFlow, AltMInTheEditorDoesNotReachTheGame) {
+  EditorSession s((ScratchDir("altm") / "a.csh").string());
+  s.game.AltM(s.Window());
+  s.Settle();
+  EXPECT_TRUE(s.Editor().Visible());
+  EXPECT_TRUE(s.game.Main().Visible());
+}
+
+TEST(EditorFlow, TestPlaysTheLevelInTheGameAndEscComesBackUnchanged) {
+  EditorSession s((ScratchDir("test") / "a.csh").string());
+  s.Click(200, 450);
+  s.Key(kKeyReturn);
+  s.Settle();
+  EXPECT_FALSE(s.Editor().Visible());
+  EXPECT_TRUE(s.game.Main().Visible());
+  s.game.RunFor(2500);
+  ImageSprite* walker = s.game.Walker(0);
+  ASSERT_NE(walker, nullptr);
+  EXPECT_TRUE(walker->Shown);
+  EXPECT_EQ(walker->PosY, 400);
+  const EditorLevel before = s.Editor().Edits().level();
+  Event esc;
+  esc.type = EventType::kKeyDown;
+  esc.window = s.game.Main().Window();
+  esc.key = kKeyEscape;
+  s.game.backend.Post(esc, s.game.Now());
+  s.Settle();
+  EXPECT_TRUE(s.Editor().Visible());
+  EXPECT_EQ(s.game.backend.FrontWindow(), s.Window());
+  EXPECT_EQ(s.Editor().Edits().level(), before);
+  // Outside a test play Esc on the playfield does nothing.
+  s.game.backend.Post(esc, s.game.Now());
+  s.Settle();
+  EXPECT_EQ(s.game.backend.FrontWindow(), s.Window());
+}
+
+TEST(EditorFlow, EditALevelOnTheOptionsPanelAsksForAFileAndComesBackThere) {
+  GameHarness game;
+  game.RunFor(100);
+  const fs::path file = ScratchDir("options") / "new.csh";
+  game.backend.ScriptDialog(file.string());
+  game.ClickButton(game.Start().SpeedButton3);
+  game.RunFor(50);
+  const Rect row = game.Start().Options.RowRect(OptionsPanel::Row::kEdit);
+  game.Click(game.Start().Window(), row.left + 10, row.top + 10);
+  game.RunFor(100);
+  ASSERT_EQ(game.backend.DialogRequests().size(), 1u);
+  TEditorForm& editor = game.program->Editor();
+  EXPECT_TRUE(editor.Visible());
+  EXPECT_EQ(editor.FileName(), file.string());
+  EXPECT_EQ(game.backend.FrontWindow(), editor.Window());
+  Event esc;
+  esc.type = EventType::kKeyDown;
+  esc.window = editor.Window();
+  esc.key = kKeyEscape;
+  game.backend.Post(esc, game.Now());
+  game.RunFor(50);
+  EXPECT_FALSE(editor.Visible());
+  EXPECT_EQ(game.backend.FrontWindow(), game.Start().Window());
+}
+
+TEST(EditorFlow, OnAScreenOf800By600TheEditorSaysItNeedsMore) {
+  EditorSession s((ScratchDir("small") / "a.csh").string(), 800, 600);
+  EXPECT_TRUE(s.Editor().ScreenTooSmall());
+  s.Click(200, 450);
+  s.Settle();
+  EXPECT_EQ(s.Editor().Edits().level().SlotsUsed(), 0);
+  const Surface& shown = s.game.backend.WindowState(s.Window()).content;
+  int ink = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 780; ++x) ink += shown.At(x, y) != 0;
+  EXPECT_GT(ink, 200);  // the message
+  s.Key(kKeyEscape);
+  s.Settle();
+  EXPECT_EQ(s.backs, 1);
+}
+
+}  // namespace
+}  // namespace game::testing

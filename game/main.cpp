@@ -1,5 +1,6 @@
 // The game: a shooting gallery. No configuration; the one command line is
-// `game --edit FILE`, which opens the level editor on FILE.
+// `game --edit [FILE]`, which opens the level editor on FILE, or on a file
+// asked for with the open dialog.
 #include <SDL.h>
 
 #include <cstdio>
@@ -14,11 +15,11 @@
 int main(int argc, char** argv) {
   std::optional<std::string> edit;
   if (argc >= 2 && std::strcmp(argv[1], "--edit") == 0) {
-    if (argc != 3 || argv[2][0] == '\0') {
-      std::fprintf(stderr, "usage: %s [--edit FILE]\n", argv[0]);
+    if (argc > 3) {
+      std::fprintf(stderr, "usage: %s [--edit [FILE]]\n", argv[0]);
       return game::Program::kStartFailure;
     }
-    edit = argv[2];
+    edit = argc == 3 ? argv[2] : "";
   }
   std::string error;
   std::unique_ptr<game::Backend> backend = game::CreateSdlBackend(&error);

@@ -30,10 +30,14 @@ TEditorForm& Program::Editor() {
 
 bool Program::StartEditing(const std::string& file, std::string* error) {
   TEditorForm& editor = Editor();
-  if (!editor.Open(file, error)) return false;
+  if (!file.empty() && !editor.Open(file, error)) return false;
   editor.OnBack = [this] { app.Terminate(0); };
   MainForm->Startup1.SetEnabled(false);
   Start();
+  if (file.empty() && !editor.AskAndOpen()) {
+    app.Terminate(0);
+    return true;
+  }
   editor.Show();
   return true;
 }

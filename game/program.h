@@ -25,8 +25,9 @@ class Program {
   // Shows the main form, maximised; the display initialises with it.
   void Start();
   // Starts with the level editor on `file` instead of the start screen;
-  // leaving the editor ends the game. False with the reason when the file
-  // exists but cannot be read.
+  // leaving the editor ends the game. An empty name asks for the file with
+  // the open dialog, and the game ends when none is chosen. False with the
+  // reason when the file exists but cannot be read.
   bool StartEditing(const std::string& file, std::string* error);
   // The level editor, made when first wanted.
   TEditorForm& Editor();

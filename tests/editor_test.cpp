@@ -511,6 +511,29 @@ TEST(EditorFlow, EditALevelOnTheOptionsPanelAsksForAFileAndComesBackThere) {
   EXPECT_EQ(game.backend.FrontWindow(), game.Start().Window());
 }
 
+TEST(EditorFlow, EditWithoutAFileAsksForOneAndEndsTheGameWithoutOne) {
+  {
+    GameHarness game;
+    const fs::path file = ScratchDir("ask") / "asked.csh";
+    game.backend.ScriptDialog(file.string());
+    std::string error;
+    ASSERT_TRUE(game.program->StartEditing("", &error)) << error;
+    game.RunFor(100);
+    EXPECT_TRUE(game.program->Editor().Visible());
+    EXPECT_EQ(game.program->Editor().FileName(), file.string());
+    EXPECT_FALSE(game.App().Terminated());
+    EXPECT_FALSE(game.Start().Visible());  // no start screen over the editor
+  }
+  {
+    GameHarness game;
+    game.backend.ScriptDialog("");
+    std::string error;
+    ASSERT_TRUE(game.program->StartEditing("", &error)) << error;
+    EXPECT_TRUE(game.App().Terminated());
+    EXPECT_EQ(game.App().ExitCode(), 0);
+  }
+}
+
 TEST(EditorFlow, OnAScreenOf800By600TheEditorSaysItNeedsMore) {
   EditorSession s((ScratchDir("small") / "a.csh").string(), 800, 600);
   EXPECT_TRUE(s.Editor().ScreenTooSmall());

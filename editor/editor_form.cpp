@@ -22,7 +22,9 @@ bool Exists(const std::string& file) {
   return ::stat(file.c_str(), &st) == 0;
 }
 
-std::string BaseName(const std::string& file) { return std::filesystem::path(file).filename().string(); }
+std::string BaseName(const std::string& file) {
+  return std::filesystem::path(file).filename().string();
+}
 
 }  // namespace
 
@@ -58,9 +60,11 @@ bool TEditorForm::Open(const std::string& file, std::string* error) {
     level = EditorLevel::Read(reader);
     bool cut = false;
     for (const LevelRecord& r : level.beyond) cut = cut || r.name_length > r.PictureName.size();
-    if (reader.lf_line_ends() > 0 || !reader.ignored_text().empty() || !reader.warnings().empty() || cut) {
-      note = "This file holds text the game reads otherwise or skips (lone LF line ends, text after "
-             "numbers, unreadable numbers); saving writes the level as shown, in the plain form.";
+    if (reader.lf_line_ends() > 0 || !reader.ignored_text().empty() || !reader.warnings().empty() ||
+        cut) {
+      note =
+          "This file holds text the game reads otherwise or skips (lone LF line ends, text after "
+          "numbers, unreadable numbers); saving writes the level as shown, in the plain form.";
     } else {
       note = "Opened " + BaseName(file) + ".";
     }
@@ -99,7 +103,9 @@ void TEditorForm::Select(std::optional<int> slot) {
   View.Invalidate();
 }
 
-bool TEditorForm::ScreenTooSmall() const { return ClientWidth() < kMinWidth || ClientHeight() < kMinHeight; }
+bool TEditorForm::ScreenTooSmall() const {
+  return ClientWidth() < kMinWidth || ClientHeight() < kMinHeight;
+}
 
 PlaceArea TEditorForm::Area() const {
   PlaceArea area;
@@ -135,7 +141,9 @@ bool TEditorForm::SaveTo(const std::string& file) {
   return true;
 }
 
-bool TEditorForm::Save() { return file_.empty() ? SaveAs() : SaveTo(file_); }
+bool TEditorForm::Save() {
+  return file_.empty() ? SaveAs() : SaveTo(file_);
+}
 
 bool TEditorForm::SaveAs() {
   dialog_.FileName = file_;
@@ -271,10 +279,14 @@ bool TEditorForm::KeyDown(int key, uint32_t shift) {
   }
   if (key != kKeyEscape) confirm_back_ = false;
   if (ctrl) {
-    if (key == 'Z' && !with_shift) Undo();
-    else if (key == 'Y' || (key == 'Z' && with_shift)) Redo();
-    else if (key == 'S' && with_shift) SaveAs();
-    else if (key == 'S') Save();
+    if (key == 'Z' && !with_shift)
+      Undo();
+    else if (key == 'Y' || (key == 'Z' && with_shift))
+      Redo();
+    else if (key == 'S' && with_shift)
+      SaveAs();
+    else if (key == 'S')
+      Save();
     return true;
   }
   if (shift & kAlt) return true;

@@ -96,7 +96,7 @@ class TEditorForm : public Form {
   std::string file_;
   std::string message_;
   std::optional<int> selected_;
-  std::string typed_;         // digits typed for the selected soldier's delay
+  std::string typed_;          // digits typed for the selected soldier's delay
   bool confirm_back_ = false;  // Esc was pressed once with unsaved changes
   std::optional<int64_t> cursor_;
   std::unique_ptr<LevelPreview> preview_;  // of the level as it stands; made when wanted

@@ -32,9 +32,10 @@ const FontFace* Font(int size, bool bold = false) {
   return Fonts().Find(spec);
 }
 
-void Text(Surface& canvas, std::string_view text, Rect where, Pixel colour, int size = 10, bool bold = false,
-          TextAlign align = TextAlign::kLeft) {
-  if (const FontFace* font = Font(size, bold)) DrawTextBlock(canvas, *font, text, where, align, colour);
+void Text(Surface& canvas, std::string_view text, Rect where, Pixel colour, int size = 10,
+          bool bold = false, TextAlign align = TextAlign::kLeft) {
+  if (const FontFace* font = Font(size, bold))
+    DrawTextBlock(canvas, *font, text, where, align, colour);
 }
 
 void Frame(Surface& canvas, Rect r, Pixel colour, int width = 2) {
@@ -93,12 +94,14 @@ std::optional<int> EditorView::SoldierAt(int x, int y) const {
 
 int64_t EditorView::TimelineMs(int x) const {
   const int64_t span = std::max(1, kTimeline.Width());
-  return std::clamp<int64_t>(int64_t{x - kTimeline.left} * editor_.TimelineEnd() / span, 0, editor_.TimelineEnd());
+  return std::clamp<int64_t>(int64_t{x - kTimeline.left} * editor_.TimelineEnd() / span, 0,
+                             editor_.TimelineEnd());
 }
 
 int EditorView::TimelineX(int64_t ms) const {
   const int64_t end = std::max<int64_t>(1, editor_.TimelineEnd());
-  return kTimeline.left + static_cast<int>(std::clamp<int64_t>(ms, 0, end) * kTimeline.Width() / end);
+  return kTimeline.left +
+         static_cast<int>(std::clamp<int64_t>(ms, 0, end) * kTimeline.Width() / end);
 }
 
 // --- Painting ---
@@ -108,8 +111,8 @@ void EditorView::Paint(Surface& canvas) {
   if (editor_.ScreenTooSmall()) {
     Text(canvas,
          "The level editor needs a screen of at least 1024 by 768 pixels. This screen is " +
-             std::to_string(editor_.ClientWidth()) + " by " + std::to_string(editor_.ClientHeight()) +
-             ". Esc goes back.",
+             std::to_string(editor_.ClientWidth()) + " by " +
+             std::to_string(editor_.ClientHeight()) + ". Esc goes back.",
          {20, 20, std::max(40, editor_.ClientWidth() - 20), 200}, kText, 14, true);
     return;
   }
@@ -131,9 +134,15 @@ void EditorView::PaintPlayfield(Surface& canvas) {
       const PreviewSoldier& s = frame[static_cast<size_t>(i)];
       if (!s.present || !s.picture) continue;
       const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
-      if (s.shown) s.picture->Draw(canvas, x, y, s.pattern, kPlayfield);
-      else DrawFaded(canvas, *s.picture, s.pattern, x, y, kPlayfield);
-      Text(canvas, std::to_string(i) + (s.shown ? "" : " (hidden)"), {x + 2, y - 16, x + 120, y}, kText, 9, true);
+      if (s.shown)
+        s.picture->Draw(canvas, x, y, s.pattern, kPlayfield);
+      else
+        DrawFaded(canvas, *s.picture, s.pattern, x, y, kPlayfield);
+      const Rect strip = Intersect(kPlayfield, {x, y - 17, x + (s.shown ? 16 : 70), y - 1});
+      canvas.FillRect(strip, kLabelBack);
+      Text(canvas, std::to_string(i) + (s.shown ? "" : " (unseen)"),
+           {strip.left + 3, strip.top + 1, strip.right, strip.bottom}, s.shown ? kText : kDim, 9,
+           true);
     }
     return;
   }
@@ -147,13 +156,16 @@ void EditorView::PaintPlayfield(Surface& canvas) {
     if (drag_ && drag_->slot == i) x = drag_->x, y = drag_->y;
     picture->Draw(canvas, x, y, 0, kPlayfield);
     const bool selected = editor_.Selected() == i;
-    if (selected) Frame(canvas, Intersect(kPlayfield, {x, y, x + picture->Width(), y + picture->Height()}), kSelected);
+    if (selected)
+      Frame(canvas, Intersect(kPlayfield, {x, y, x + picture->Width(), y + picture->Height()}),
+            kSelected);
     std::string label = std::to_string(i) + ": " + DelayText(s->delay);
-    if (selected && !editor_.TypedDelay().empty()) label = std::to_string(i) + ": " + editor_.TypedDelay() + "_ ms";
-    const Rect strip = Intersect(kPlayfield, {x, y - 17, x + 130, y - 1});
+    if (selected && !editor_.TypedDelay().empty())
+      label = std::to_string(i) + ": " + editor_.TypedDelay() + "_ ms";
+    const Rect strip = Intersect(kPlayfield, {x, y - 17, x + 110, y - 1});
     canvas.FillRect(strip, kLabelBack);
-    Text(canvas, label, {strip.left + 3, strip.top + 1, strip.right, strip.bottom}, selected ? kSelected : kText, 9,
-         true);
+    Text(canvas, label, {strip.left + 3, strip.top + 1, strip.right, strip.bottom},
+         selected ? kSelected : kText, 9, true);
   }
 }
 
@@ -161,7 +173,9 @@ void EditorView::PaintPanel(Surface& canvas) {
   canvas.FillRect(kPanel, kPanelColour);
   const int left = kPanel.left + 10, right = kPanel.right - 8;
   int top = 8;
-  std::string name = editor_.FileName().empty() ? "(no file)" : std::filesystem::path(editor_.FileName()).filename().string();
+  std::string name = editor_.FileName().empty()
+                         ? "(no file)"
+                         : std::filesystem::path(editor_.FileName()).filename().string();
   if (editor_.Edits().Modified()) name += " *";
   Text(canvas, "Level editor", {left, top, right, top + 22}, kButton, 13, true);
   top += 24;
@@ -182,7 +196,11 @@ void EditorView::PaintPanel(Surface& canvas) {
         line.append(s->picture, 0, 20);
         line += '"';
       }
-      line.append(" (").append(std::to_string(s->x)).append(", ").append(std::to_string(s->y)).append(") ");
+      line.append(" (")
+          .append(std::to_string(s->x))
+          .append(", ")
+          .append(std::to_string(s->y))
+          .append(") ");
       line += DelayText(s->delay);
       colour = !known ? kWarn : editor_.Selected() == i ? kSelected : kText;
       if (!known) line += ": no such picture, stops the load";
@@ -202,8 +220,8 @@ void EditorView::PaintPanel(Surface& canvas) {
     if (top > kPanel.bottom - kLine) break;
     if (const FontFace* font = Font(9)) {
       const Rect used = MeasureText(*font, w.text, {left, top, right, kPanel.bottom});
-      DrawTextBlock(canvas, *font, w.text, {left, top, right, std::min(used.bottom, kPanel.bottom)}, TextAlign::kLeft,
-                    kWarn);
+      DrawTextBlock(canvas, *font, w.text, {left, top, right, std::min(used.bottom, kPanel.bottom)},
+                    TextAlign::kLeft, kWarn);
       top = used.bottom + 3;
     }
   }
@@ -216,7 +234,10 @@ void EditorView::PaintTimeline(Surface& canvas) {
     const int x = TimelineX(s);
     const bool label = (s / 1000) % (end > 60'000 ? 30 : end > 20'000 ? 5 : 1) == 0;
     canvas.FillRect({x, kTimeline.bottom, x + 1, kTimeline.bottom + (label ? 8 : 4)}, kDim);
-    if (label) Text(canvas, std::to_string(s / 1000), {x - 20, kTimeline.bottom + 8, x + 20, kTimeline.bottom + 24}, kDim, 8, false, TextAlign::kCenter);
+    if (label)
+      Text(canvas, std::to_string(s / 1000),
+           {x - 20, kTimeline.bottom + 8, x + 20, kTimeline.bottom + 24}, kDim, 8, false,
+           TextAlign::kCenter);
   }
   // Each soldier's appearance.
   for (int i = 0; i < kSlotCount; ++i) {
@@ -231,14 +252,16 @@ void EditorView::PaintTimeline(Surface& canvas) {
     canvas.FillRect({x - 1, kTimeline.top - 6, x + 2, kTimeline.bottom + 6}, kCursor);
     status = "Preview at " + Seconds(*cursor) + " after the level is placed" +
              (editor_.Playing() ? " (playing; Space stops)" : " (Space plays, Esc edits)");
-    if (!editor_.PreviewError().empty()) status += ". The game stops loading: " + editor_.PreviewError();
+    if (!editor_.PreviewError().empty())
+      status += ". The game stops loading: " + editor_.PreviewError();
   } else {
     status = "Editing. Drag along the timeline to see the game at any moment.";
   }
   Text(canvas, status, {16, 606, 784, 622}, kText, 9);
   Text(canvas,
        "Click: place   Drag: move   F: flip   Del: remove   Wheel: delay 100 ms (Shift: 10)   "
-       "Digits, Enter: delay   Ctrl+Z / Ctrl+Y: undo / redo   Ctrl+S: save   Ctrl+Shift+S: save as   "
+       "Digits, Enter: delay   Ctrl+Z / Ctrl+Y: undo / redo   Ctrl+S: save   Ctrl+Shift+S: save as "
+       "  "
        "Space: play   Enter: test   Esc: back",
        {16, 676, 784, 712}, kDim, 9);
   Text(canvas, editor_.Message(), {16, 716, 784, 764}, kWarn, 10, true);
@@ -247,7 +270,8 @@ void EditorView::PaintTimeline(Surface& canvas) {
       {kTestButton, "Test"}, {kSaveButton, "Save"}, {kBackButton, "Back"}};
   for (const auto& [r, caption] : buttons) {
     Frame(canvas, r, kButton);
-    Text(canvas, caption, {r.left, r.top + 6, r.right, r.bottom}, kText, 11, true, TextAlign::kCenter);
+    Text(canvas, caption, {r.left, r.top + 6, r.right, r.bottom}, kText, 11, true,
+         TextAlign::kCenter);
   }
 }
 
@@ -258,7 +282,8 @@ void EditorView::MouseDown(MouseButton button, uint32_t /*shift*/, int x, int y)
   if (kTestButton.Contains(x, y)) return editor_.Test();
   if (kSaveButton.Contains(x, y)) return void(editor_.Save());
   if (kBackButton.Contains(x, y)) return editor_.Back();
-  const Rect timeline_hit{kTimeline.left - 6, kTimeline.top - 10, kTimeline.right + 6, kTimeline.bottom + 10};
+  const Rect timeline_hit{kTimeline.left - 6, kTimeline.top - 10, kTimeline.right + 6,
+                          kTimeline.bottom + 10};
   if (timeline_hit.Contains(x, y)) {
     scrubbing_ = true;
     editor_.SetPreviewCursor(TimelineMs(x));

@@ -49,10 +49,13 @@ std::vector<LevelRecord> EditorLevel::Records() const {
   return records;
 }
 
-std::string EditorLevel::Text() const { return LevelText(Records()); }
+std::string EditorLevel::Text() const {
+  return LevelText(Records());
+}
 
 int EditorLevel::SlotsUsed() const {
-  return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s.has_value(); }));
+  return static_cast<int>(
+      std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s.has_value(); }));
 }
 
 bool EditorLevel::operator==(const EditorLevel& other) const {
@@ -63,7 +66,8 @@ std::optional<int> LevelEdits::Place(int click_x, int click_y, const PlaceArea& 
   for (int i = 0; i < kSlotCount; ++i) {
     if (slot(i)) continue;
     Soldier s{"Menr", Clamp(int64_t{click_x} - kGrabOffset, 0, area.width - area.soldier_width),
-              Clamp(int64_t{click_y} - kGrabOffset, 0, area.height - area.soldier_height), kNewDelay};
+              Clamp(int64_t{click_y} - kGrabOffset, 0, area.height - area.soldier_height),
+              kNewDelay};
     Change(i, std::move(s));
     return i;
   }
@@ -85,7 +89,9 @@ void LevelEdits::Flip(int slot_index) {
   Change(slot_index, std::move(s));
 }
 
-void LevelEdits::Remove(int slot_index) { Change(slot_index, std::nullopt); }
+void LevelEdits::Remove(int slot_index) {
+  Change(slot_index, std::nullopt);
+}
 
 void LevelEdits::SetDelay(int slot_index, int64_t ms) {
   if (!slot(slot_index)) return;

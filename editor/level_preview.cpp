@@ -32,7 +32,8 @@ PreviewFrame SnapshotSlots(const GameState& state) {
 }
 
 LevelPreview::LevelPreview(GameAssets& assets, std::string level_text)
-    : backend_(std::make_unique<HeadlessBackend>()), app_(std::make_unique<Application>(*backend_)) {
+    : backend_(std::make_unique<HeadlessBackend>()),
+      app_(std::make_unique<Application>(*backend_)) {
   main_ = std::make_unique<TMainForm>(*app_, assets);
   start_ = std::make_unique<TForm3>(*app_, assets);
   main_->Form3 = start_.get();

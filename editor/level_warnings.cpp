@@ -5,12 +5,14 @@
 namespace game {
 namespace {
 
-// Where the grass is: the landscape's ground starts at y 445 at the latest,
-// and the playfield ends at 600.
-constexpr int kGrassTop = 445;
+// Where feet stand on the grass: the landscape's ground starts at y 440 at the
+// latest, and the playfield ends at 600.
+constexpr int kGrassTop = 460;
 constexpr int kGrassBottom = 600;
 
-std::string Slot(int i) { return "Slot " + std::to_string(i) + ": "; }
+std::string Slot(int i) {
+  return "Slot " + std::to_string(i) + ": ";
+}
 
 }  // namespace
 
@@ -35,7 +37,8 @@ std::vector<EditorWarning> LevelWarnings(const EditorLevel& level, const Picture
       out.push_back({i, Slot(i) + "delay 0: never appears"});
     } else if (s->delay < 0) {
       out.push_back({i, Slot(i) + "negative delay: appears only after " +
-                            std::to_string(static_cast<uint32_t>(s->delay) / 86'400'000u) + " days"});
+                            std::to_string(static_cast<uint32_t>(s->delay) / 86'400'000u) +
+                            " days"});
     } else if (i == 0) {
       out.push_back({i, Slot(i) + "walks unseen from the start and appears where it has got to"});
     }
@@ -44,7 +47,8 @@ std::vector<EditorWarning> LevelWarnings(const EditorLevel& level, const Picture
       out.push_back({i, Slot(i) + "feet at y " + std::to_string(feet) + ", off the grass"});
   }
   for (const LevelRecord& r : level.beyond)
-    out.push_back({-1, "Record " + std::to_string(r.index) + ": places nobody (the game uses records 0 to 9)"});
+    out.push_back({-1, "Record " + std::to_string(r.index) +
+                           ": places nobody (the game uses records 0 to 9)"});
   return out;
 }
 

@@ -80,7 +80,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* e
   };
   // An existing level keeps its permissions; a new one gets the usual ones.
   struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0666 & ~CurrentUmask();
+  const mode_t mode =
+      ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0666 & ~CurrentUmask();
   if (::fchmod(fd, mode) != 0) return fail("Cannot write", errno);
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path ScratchDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("game-editor-test-" + std::to_string(::getpid())) / name;
+  const fs::path dir =
+      fs::temp_directory_path() / ("game-editor-test-" + std::to_string(::getpid())) / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -41,13 +42,15 @@ struct Shown {
 };
 
 std::ostream& operator<<(std::ostream& out, const Shown& s) {
-  return out << "{" << s.slot << ", " << s.picture << ", " << s.x << ", " << s.y << ", " << s.delay << "}";
+  return out << "{" << s.slot << ", " << s.picture << ", " << s.x << ", " << s.y << ", " << s.delay
+             << "}";
 }
 
 std::vector<Shown> ShownBy(const EditorLevel& level) {
   std::vector<Shown> out;
   for (int i = 0; i < kSlotCount; ++i)
-    if (const auto& s = level.slots[static_cast<size_t>(i)]) out.push_back({i, s->picture, s->x, s->y, s->delay});
+    if (const auto& s = level.slots[static_cast<size_t>(i)])
+      out.push_back({i, s->picture, s->x, s->y, s->delay});
   return out;
 }
 
@@ -68,7 +71,8 @@ std::vector<Shown> ReadBack(const std::string& file) {
 // The game with its editor open on a file, and an author's hands.
 class EditorSession {
  public:
-  explicit EditorSession(const std::string& file, int desktop_width = 1024, int desktop_height = 768)
+  explicit EditorSession(const std::string& file, int desktop_width = 1024,
+                         int desktop_height = 768)
       : game(60, desktop_width, desktop_height) {
     std::string error;
     Editor().OnBack = [this] { ++backs; };
@@ -251,7 +255,8 @@ TEST(EditorEdits, EachTableOfEditsSavesAFileTheReaderReadsAsShown) {
     // The plain form: CR LF ends, LastIndex the highest slot used, gaps as empty records.
     const std::string bytes = ReadBytes(file);
     EXPECT_EQ(bytes.find('\n') - 1, bytes.find('\r'));
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'),
+              std::count(bytes.begin(), bytes.end(), '\r'));
     const int last = c.expected.empty() ? -1 : c.expected.back().slot;
     EXPECT_EQ(bytes.substr(0, bytes.find('\r')), std::to_string(last));
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 4 * (last + 1));
@@ -274,7 +279,8 @@ TEST(EditorEdits, TheWrittenTextIsThePlainForm) {
   far.index = 12;
   far.PictureName = "Kept";
   EXPECT_EQ(LevelText({}), "-1\r\n");
-  EXPECT_EQ(LevelText({a, b}), "2\r\nMenr\r\n40\r\n380\r\n500\r\n\r\n0\r\n0\r\n0\r\nMenl\r\n-5\r\n380\r\n0\r\n");
+  EXPECT_EQ(LevelText({a, b}),
+            "2\r\nMenr\r\n40\r\n380\r\n500\r\n\r\n0\r\n0\r\n0\r\nMenl\r\n-5\r\n380\r\n0\r\n");
   const std::string with_far = LevelText({a, far});
   EXPECT_EQ(with_far.substr(0, 4), "12\r\n");
   LevelFileReader reader = LevelFileReader::FromBytes(with_far);
@@ -302,12 +308,12 @@ TEST(EditorFiles, ALevelOpenedAndSavedUnchangedKeepsItsRecords) {
 }
 
 TEST(EditorFiles, RecordsTheGameIgnoresOrStopsAtAreListedAndKept) {
-  const std::string file = WriteLevel("kept", {"11",   "Menr", "40",  "380", "500",  "Nobody", "100", "380", "700",
-                                               "Menl", "300",  "380", "900", "",     "0",      "0",   "0",   "",
-                                               "0",    "0",    "0",   "",    "0",    "0",      "0",   "",    "0",
-                                               "0",    "0",    "",    "0",   "0",    "0",      "",    "0",   "0",
-                                               "0",    "",     "0",   "0",   "0",    "Far",    "1",   "2",   "3",
-                                               "Menr", "4",    "5",   "6"});
+  const std::string file =
+      WriteLevel("kept", {"11",  "Menr", "40",  "380", "500", "Nobody", "100", "380", "700", "Menl",
+                          "300", "380",  "900", "",    "0",   "0",      "0",   "",    "0",   "0",
+                          "0",   "",     "0",   "0",   "0",   "",       "0",   "0",   "0",   "",
+                          "0",   "0",    "0",   "",    "0",   "0",      "0",   "",    "0",   "0",
+                          "0",   "Far",  "1",   "2",   "3",   "Menr",   "4",   "5",   "6"});
   EditorSession s(file);
   const EditorLevel& level = s.Editor().Edits().level();
   ASSERT_TRUE(level.slots[1].has_value());
@@ -315,7 +321,8 @@ TEST(EditorFiles, RecordsTheGameIgnoresOrStopsAtAreListedAndKept) {
   ASSERT_EQ(level.beyond.size(), 2u);
   std::vector<EditorWarning> warnings = LevelWarnings(level, s.game.Main().ImageList);
   auto says = [&](const std::string& part) {
-    return std::any_of(warnings.begin(), warnings.end(), [&](const auto& w) { return w.text.find(part) != std::string::npos; });
+    return std::any_of(warnings.begin(), warnings.end(),
+                       [&](const auto& w) { return w.text.find(part) != std::string::npos; });
   };
   EXPECT_TRUE(says("Slot 1: no picture \"Nobody\": the game stops loading here"));
   EXPECT_TRUE(says("Slot 2: never placed"));
@@ -354,6 +361,29 @@ TEST(EditorFiles, ANewFileIsCreatedAtTheFirstSave) {
   s.Key('S', kCtrl);
   s.Settle();
   EXPECT_EQ(ReadBack(file.string()), (std::vector<Shown>{{0, "Menr", 350, 450, 1000}}));
+}
+
+TEST(EditorFiles, CtrlShiftSSavesUnderANameAskedWithTheSaveDialog) {
+  const fs::path dir = ScratchDir("save-as");
+  const fs::path first = dir / "first.csh";
+  EditorSession s(first.string());
+  s.Click(400, 500);
+  s.game.backend.ScriptDialog((dir / "second").string());
+  s.Key('S', kCtrl | kShift);
+  s.Settle();
+  ASSERT_EQ(s.game.backend.DialogRequests().size(), 1u);
+  EXPECT_TRUE(s.game.backend.DialogRequests()[0].save);
+  EXPECT_FALSE(fs::exists(first));
+  const fs::path second = dir / "second.csh";  // the dialog's extension added
+  EXPECT_EQ(ReadBack(second.string()), (std::vector<Shown>{{0, "Menr", 350, 450, 1000}}));
+  EXPECT_EQ(s.Editor().FileName(), second.string());
+  // A cancelled dialog saves nothing and keeps the name.
+  s.Click(100, 500);
+  s.game.backend.ScriptDialog("");
+  s.Key('S', kCtrl | kShift);
+  s.Settle();
+  EXPECT_EQ(s.Editor().FileName(), second.string());
+  EXPECT_TRUE(s.Editor().Edits().Modified());
 }
 
 TEST(EditorFiles, AFileThatExistsButCannotBeReadIsNotOpened) {
@@ -407,7 +437,8 @@ TEST(EditorFiles, AWriteCutShortLeavesTheOldFileWhole) {
     const rlimit limit{16, 16};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return Problems{"setrlimit failed"};
     std::string error;
-    if (ReplaceFile(file.string(), std::string(4096, '9'), &error)) p.push_back("the write did not fail");
+    if (ReplaceFile(file.string(), std::string(4096, '9'), &error))
+      p.push_back("the write did not fail");
     if (error.find("File too large") == std::string::npos) p.push_back("reason: " + error);
     return p;
   });
@@ -422,7 +453,8 @@ TEST(EditorFiles, ASavedLevelKeepsTheFilesPermissions) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   std::string error;
   ASSERT_TRUE(ReplaceFile(file.string(), "0\r\n", &error)) << error;
-  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(file).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 // --- The editor's ways in and out ---------------------------------------------

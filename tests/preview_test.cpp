@@ -49,15 +49,16 @@ std::vector<PreviewCase> Cases() {
   // Slot 0 walks unseen from the placing and shows up far from its place;
   // walkers near both edges make everyone turn early.
   cases.push_back({"slot 0 late, turns at both edges",
-                   Lines({"3", "Menr", "100", "400", "3000", "Menl", "560", "420", "700", "Menr", "5", "380", "1234",
-                          "Menl", "575", "440", "2"})});
+                   Lines({"3", "Menr", "100", "400", "3000", "Menl", "560", "420", "700", "Menr",
+                          "5", "380", "1234", "Menl", "575", "440", "2"})});
   // Delay 0 never appears; slot 0 with delay 0 walks unseen for good.
-  cases.push_back({"never appearing soldiers", Lines({"2", "Menr", "300", "400", "0", "Menr", "100", "400", "0",
-                                                      "Menl", "200", "450", "1500"})});
+  cases.push_back({"never appearing soldiers", Lines({"2", "Menr", "300", "400", "0", "Menr", "100",
+                                                      "400", "0", "Menl", "200", "450", "1500"})});
   return cases;
 }
 
-const int64_t kMoments[] = {0, 1, 16, 17, 34, 499, 500, 501, 1000, 1017, 1234, 2500, 3001, 4000, 4017, 7777, 12000, 14000};
+const int64_t kMoments[] = {0,    1,    16,   17,   34,   499,  500,  501,   1000,
+                            1017, 1234, 2500, 3001, 4000, 4017, 7777, 12000, 14000};
 
 TEST(Preview, SoldiersStandWhereTheGameHasThemAtTheSameMillisecond) {
   for (const PreviewCase& c : Cases()) {
@@ -71,9 +72,7 @@ TEST(Preview, SoldiersStandWhereTheGameHasThemAtTheSameMillisecond) {
     LevelFileReader reader = LevelFileReader::FromBytes(c.text);
     std::string error;
     const std::string file = WriteLevel("preview", {});
-    {
-      std::ofstream(file, std::ios::binary) << c.text;
-    }
+    { std::ofstream(file, std::ios::binary) << c.text; }
     ASSERT_TRUE(editor.Open(file, &error)) << error;
     editor.Show();
     game.RunFrames(20);
@@ -122,7 +121,8 @@ TEST(Preview, EarlierMomentsAreShownAgainAfterLaterOnes) {
 TEST(Preview, APictureTheGameLacksStopsThePlacingThere) {
   GameHarness game;
   LevelPreview preview(game.program->assets,
-                       Lines({"2", "Menr", "100", "400", "500", "Nobody", "300", "400", "500", "Menr", "500", "400", "500"}));
+                       Lines({"2", "Menr", "100", "400", "500", "Nobody", "300", "400", "500",
+                              "Menr", "500", "400", "500"}));
   EXPECT_EQ(preview.error(), "Image 'Nobody' not found.");
   const PreviewFrame& frame = preview.At(1000);
   EXPECT_TRUE(frame[0].present && frame[0].shown);

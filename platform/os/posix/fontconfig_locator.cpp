@@ -65,6 +65,8 @@ class FontconfigLocator : public FontLocator {
 
 }  // namespace
 
-std::unique_ptr<FontLocator> CreateFontLocator() { return std::make_unique<FontconfigLocator>(); }
+std::unique_ptr<FontLocator> CreateFontLocator() {
+  return std::make_unique<FontconfigLocator>();
+}
 
 }  // namespace game

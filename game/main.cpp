@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "game/program.h"
-#include "platform/activation_endpoint.h"
+#include "platform/os/activation.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/ttf_font.h"
 
@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
       return game::Program::kStartFailure;
     }
     // Lets `activate` bring the running game to the front.
-    game::ActivationEndpoint endpoint;
-    program->app.AddEventSource(endpoint.Source());
+    std::unique_ptr<game::ActivationChannel> activation = game::ListenForActivation(program->app);
     if (!edit) {
       program->Start();
     } else if (!program->StartEditing(*edit, &error)) {

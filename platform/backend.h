@@ -39,7 +39,10 @@ struct OpenDialogRequest {
   std::string default_ext;     // "csh"
   std::string initial_dir;
   std::string file_name;       // the previous choice
-  bool save = false;           // asks for a name to save under, confirming an overwrite
+  // The system's handle of the window the dialog belongs to (an X11 window
+  // id, a HWND); 0 for none. The backend fills it in.
+  uint64_t owner_window = 0;
+  bool save = false;  // asks for a name to save under, confirming an overwrite
 };
 
 class Backend {

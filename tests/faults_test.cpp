@@ -17,7 +17,7 @@
 
 #include "harness.h"
 #include "in_child.h"
-#include "platform/sdl/dialog_process.h"
+#include "platform/os/posix/dialog_process.h"
 
 namespace game::testing {
 namespace {
@@ -321,6 +321,37 @@ TEST_F(FakeDialogTest, OneThatIgnoresTheRequestToEndIsStoppedWhenTheGameEnds) {
   ending.join();
   EXPECT_LT(seconds, 1.5) << "the game waited for the dialog program to end";
   EXPECT_NE(::kill(pid, 0), 0) << "the dialog program is gone";
+}
+
+// The fake programs answer with the arguments they were given.
+TEST_F(FakeDialogTest, TheSaveModeStartsFromTheCurrentNameAndConfirmsAnOverwrite) {
+  OpenDialogRequest request{"Save as", "*.csh", "csh", "/levels", "/levels/mine.csh"};
+  request.save = true;
+  std::string error;
+  Install({"Zenity", "zenity", "echo \"$*\"", ""});
+  {
+    DialogProcess dialog;
+    ASSERT_TRUE(dialog.Start(request, &error)) << error;
+    const std::string args = WaitForAnswer(dialog).value_or("");
+    EXPECT_NE(args.find("--save --confirm-overwrite"), std::string::npos) << args;
+    EXPECT_NE(args.find("--filename=/levels/mine.csh"), std::string::npos) << args;
+  }
+  fs::remove(bin_ / "zenity");
+  Install({"Kdialog", "kdialog", "echo \"$*\"", ""});
+  {
+    DialogProcess dialog;
+    ASSERT_TRUE(dialog.Start(request, &error)) << error;
+    const std::string args = WaitForAnswer(dialog).value_or("");
+    EXPECT_NE(args.find("--getsavefilename /levels/mine.csh"), std::string::npos) << args;
+  }
+  // Opening asks as before.
+  request.save = false;
+  {
+    DialogProcess dialog;
+    ASSERT_TRUE(dialog.Start(request, &error)) << error;
+    const std::string args = WaitForAnswer(dialog).value_or("");
+    EXPECT_NE(args.find("--getopenfilename /levels/"), std::string::npos) << args;
+  }
 }
 
 TEST_F(FakeDialogTest, WithoutADialogProgramTheReasonSaysToInstallZenity) {

@@ -1,4 +1,4 @@
-#include "platform/sdl/dialog_process.h"
+#include "platform/os/posix/dialog_process.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -52,14 +52,21 @@ DialogProcess::~DialogProcess() {
 bool DialogProcess::Start(const OpenDialogRequest& request, std::string* error) {
   std::string dir = request.initial_dir;
   if (!dir.empty() && dir.back() != '/') dir += '/';
+  // Saving starts from the current name, for the player to keep or change.
+  if (request.save && !request.file_name.empty()) dir = request.file_name;
   std::vector<std::string> args;
   if (std::string zenity = FindProgram("zenity"); !zenity.empty()) {
     args = {zenity, "--file-selection", "--title=" + request.title,
             "--file-filter=" + request.filter_pattern + " | " + request.filter_pattern,
             "--file-filter=All files | *"};
+    if (request.save) {
+      args.push_back("--save");
+      args.push_back("--confirm-overwrite");
+    }
     if (!dir.empty()) args.push_back("--filename=" + dir);
   } else if (std::string kdialog = FindProgram("kdialog"); !kdialog.empty()) {
-    args = {kdialog, "--title", request.title, "--getopenfilename", dir.empty() ? "." : dir,
+    args = {kdialog, "--title", request.title, request.save ? "--getsavefilename" : "--getopenfilename",
+            dir.empty() ? "." : dir,
             request.filter_pattern};
   } else {
     *error = "No file dialog program was found: install zenity (apt-get install zenity)";
@@ -122,5 +129,7 @@ void DialogProcess::Reap() {
   if (out_fd_ >= 0) close(out_fd_);
   out_fd_ = -1;
 }
+
+std::unique_ptr<FileDialog> CreateFileDialog() { return std::make_unique<DialogProcess>(); }
 
 }  // namespace game

@@ -41,6 +41,9 @@ LevelPreview::LevelPreview(GameAssets& assets, std::string level_text)
   // The game as it stands when a player starts one: the playfield up, frames
   // running, the start screen not wanted here.
   main_->Startup1.SetEnabled(false);
+  // Only the rules matter here: no pixel of these frames is looked at.
+  backend_->KeepFrames(false);
+  if (main_->Background) main_->Background->Shown = false;
   main_->Show();
   main_->NewGameWithLevel(std::move(level_text));
   while (main_->startup.Enabled()) {

@@ -63,7 +63,7 @@ void HeadlessBackend::SetWindowContent(WindowId id, const Surface& content) {
 
 void HeadlessBackend::PresentFrame(WindowId id, const Surface& frame, Rect dest) {
   Window& w = windows_.at(id);
-  w.frame = frame;
+  if (keep_frames_) w.frame = frame;
   w.frame_dest = dest;
   ++w.presents;
   // Wait for the next vertical blank.

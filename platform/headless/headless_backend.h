@@ -61,6 +61,9 @@ class HeadlessBackend : public Backend, public AudioDevice {
   WindowId FrontWindow() const;
   // What the window shows: its content with the last frame over it.
   Surface Screenshot(WindowId id) const;
+  // Whether presented frames are kept for Screenshot and Window::frame (they
+  // are by default); a run that reads no pixels saves the copying.
+  void KeepFrames(bool keep) { keep_frames_ = keep; }
   // Fails the next display initialisation with this reason.
   void FailDisplay(std::string reason) { display_failure_ = std::move(reason); }
 
@@ -102,6 +105,7 @@ class HeadlessBackend : public Backend, public AudioDevice {
   WindowId next_window_ = 1;
   int next_raise_ = 1;
   std::string display_failure_;
+  bool keep_frames_ = true;
   bool audio_ok_ = true;
   std::vector<SoundStart> sound_starts_;
   int next_copy_ = 0;

@@ -74,10 +74,10 @@ class EditorSession {
   explicit EditorSession(const std::string& file, int desktop_width = 1024,
                          int desktop_height = 768)
       : game(60, desktop_width, desktop_height) {
+    // As `game --edit FILE` starts, but counting the ways out instead of ending.
     std::string error;
+    EXPECT_TRUE(game.program->StartEditing(file, &error)) << error;
     Editor().OnBack = [this] { ++backs; };
-    EXPECT_TRUE(Editor().Open(file, &error)) << error;
-    Editor().Show();
     game.RunFor(50);
   }
 
@@ -482,12 +482,17 @@ TEST(EditorFlow, EscWithNothingChangedLeavesAtOnce) {
   EXPECT_EQ(s.backs, 1);
 }
 
-TEST(EditorFlow, AltMInTheEditorDoesNotReachTheGame) {
+TEST(EditorFlow, AltMInTheEditorDoesNotReachTheGameAndAltF4LeavesIt) {
   EditorSession s((ScratchDir("altm") / "a.csh").string());
   s.game.AltM(s.Window());
   s.Settle();
   EXPECT_TRUE(s.Editor().Visible());
   EXPECT_TRUE(s.game.Main().Visible());
+  EXPECT_EQ(s.game.backend.FrontWindow(), s.Window());
+  s.Key(kKeyF4, kAlt);
+  s.Settle();
+  EXPECT_EQ(s.backs, 1);
+  EXPECT_FALSE(s.game.App().Terminated());
 }
 
 TEST(EditorFlow, TestPlaysTheLevelInTheGameAndEscComesBackUnchanged) {

@@ -82,7 +82,11 @@ bool TEditorForm::Open(const std::string& file, std::string* error) {
 }
 
 bool TEditorForm::AskAndOpen() {
+  // The save mode of the dialog, so that a new name is accepted too.
   dialog_.FileName = file_;
+  dialog_.Title = "Edit a level";
+  dialog_.SaveMode = true;
+  dialog_.ConfirmOverwrite = false;
   if (!dialog_.Execute()) return false;
   std::string error;
   if (!Open(dialog_.FileName, &error)) {
@@ -147,10 +151,10 @@ bool TEditorForm::Save() {
 
 bool TEditorForm::SaveAs() {
   dialog_.FileName = file_;
-  dialog_.ForSaving = true;
-  const bool chosen = dialog_.Execute();
-  dialog_.ForSaving = false;
-  return chosen && SaveTo(dialog_.FileName);
+  dialog_.Title = "Save the level as";
+  dialog_.SaveMode = true;
+  dialog_.ConfirmOverwrite = true;
+  return dialog_.Execute() && SaveTo(dialog_.FileName);
 }
 
 // --- Playing ---

@@ -42,7 +42,9 @@ struct OpenDialogRequest {
   // The system's handle of the window the dialog belongs to (an X11 window
   // id, a HWND); 0 for none. The backend fills it in.
   uint64_t owner_window = 0;
-  bool save = false;  // asks for a name to save under, confirming an overwrite
+  // The save mode: any name is accepted, one that exists or a new one.
+  bool save = false;
+  bool confirm_overwrite = false;  // in the save mode: asks before a file that exists is chosen
 };
 
 class Backend {

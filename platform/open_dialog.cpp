@@ -10,8 +10,9 @@ namespace game {
 bool TOpenDialog::Execute() {
   namespace fs = std::filesystem;
   OpenDialogRequest request;
-  request.title = ForSaving ? "Save as" : "Open";
-  request.save = ForSaving;
+  request.title = Title;
+  request.save = SaveMode;
+  request.confirm_overwrite = ConfirmOverwrite;
   const size_t bar = Filter.find('|');
   request.filter_pattern = bar == std::string::npos ? Filter : Filter.substr(bar + 1);
   request.default_ext = DefaultExt;

@@ -16,7 +16,11 @@ class TOpenDialog {
   std::string DefaultExt;  // added to a name typed without an extension
   std::string InitialDir;  // where the first dialog opens
   std::string FileName;    // the last choice; a cancel leaves it as it was
-  bool ForSaving = false;  // the save mode: a name to save under, an overwrite confirmed
+  // The save mode: a name that does not exist yet is accepted too; with
+  // ConfirmOverwrite the player confirms choosing one that does.
+  bool SaveMode = false;
+  bool ConfirmOverwrite = false;
+  std::string Title = "Open";
 
   // Shows the dialog and waits until it closes. Returns whether a file was
   // chosen. Raises an error when no dialog can be shown.

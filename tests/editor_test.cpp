@@ -373,6 +373,7 @@ TEST(EditorFiles, CtrlShiftSSavesUnderANameAskedWithTheSaveDialog) {
   s.Settle();
   ASSERT_EQ(s.game.backend.DialogRequests().size(), 1u);
   EXPECT_TRUE(s.game.backend.DialogRequests()[0].save);
+  EXPECT_TRUE(s.game.backend.DialogRequests()[0].confirm_overwrite);
   EXPECT_FALSE(fs::exists(first));
   const fs::path second = dir / "second.csh";  // the dialog's extension added
   EXPECT_EQ(ReadBack(second.string()), (std::vector<Shown>{{0, "Menr", 350, 450, 1000}}));
@@ -534,6 +535,9 @@ TEST(EditorFlow, EditALevelOnTheOptionsPanelAsksForAFileAndComesBackThere) {
   game.Click(game.Start().Window(), row.left + 10, row.top + 10);
   game.RunFor(100);
   ASSERT_EQ(game.backend.DialogRequests().size(), 1u);
+  // A name that does not exist yet must be accepted.
+  EXPECT_TRUE(game.backend.DialogRequests()[0].save);
+  EXPECT_FALSE(game.backend.DialogRequests()[0].confirm_overwrite);
   TEditorForm& editor = game.program->Editor();
   EXPECT_TRUE(editor.Visible());
   EXPECT_EQ(editor.FileName(), file.string());

@@ -324,10 +324,20 @@ TEST_F(FakeDialogTest, OneThatIgnoresTheRequestToEndIsStoppedWhenTheGameEnds) {
 }
 
 // The fake programs answer with the arguments they were given.
-TEST_F(FakeDialogTest, TheSaveModeStartsFromTheCurrentNameAndConfirmsAnOverwrite) {
+TEST_F(FakeDialogTest, TheSaveModeStartsFromTheCurrentNameAndConfirmsAnOverwriteWhenAsked) {
   OpenDialogRequest request{"Save as", "*.csh", "csh", "/levels", "/levels/mine.csh"};
   request.save = true;
+  request.confirm_overwrite = false;
   std::string error;
+  Install({"ZenityNew", "zenity", "echo \"$*\"", ""});
+  {
+    DialogProcess dialog;
+    ASSERT_TRUE(dialog.Start(request, &error)) << error;
+    const std::string args = WaitForAnswer(dialog).value_or("");
+    EXPECT_NE(args.find("--save "), std::string::npos) << args;
+    EXPECT_EQ(args.find("--confirm-overwrite"), std::string::npos) << args;
+  }
+  request.confirm_overwrite = true;
   Install({"Zenity", "zenity", "echo \"$*\"", ""});
   {
     DialogProcess dialog;

@@ -59,10 +59,8 @@ bool DialogProcess::Start(const OpenDialogRequest& request, std::string* error) 
     args = {zenity, "--file-selection", "--title=" + request.title,
             "--file-filter=" + request.filter_pattern + " | " + request.filter_pattern,
             "--file-filter=All files | *"};
-    if (request.save) {
-      args.push_back("--save");
-      args.push_back("--confirm-overwrite");
-    }
+    if (request.save) args.push_back("--save");
+    if (request.save && request.confirm_overwrite) args.push_back("--confirm-overwrite");
     if (!dir.empty()) args.push_back("--filename=" + dir);
   } else if (std::string kdialog = FindProgram("kdialog"); !kdialog.empty()) {
     args = {kdialog, "--title", request.title, request.save ? "--getsavefilename" : "--getopenfilename",

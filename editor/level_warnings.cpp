@@ -9,6 +9,8 @@ namespace {
 // latest, and the playfield ends at 600.
 constexpr int kGrassTop = 460;
 constexpr int kGrassBottom = 600;
+constexpr int kPlayfieldWidth = 800;
+constexpr int kPlayfieldHeight = 600;
 
 std::string Slot(int i) {
   return "Slot " + std::to_string(i) + ": ";
@@ -42,6 +44,9 @@ std::vector<EditorWarning> LevelWarnings(const EditorLevel& level, const Picture
     } else if (i == 0) {
       out.push_back({i, Slot(i) + "walks unseen from the start and appears where it has got to"});
     }
+    if (s->x < 0 || s->y < 0 || int64_t{s->x} + picture->Width() > kPlayfieldWidth ||
+        int64_t{s->y} + picture->Height() > kPlayfieldHeight)
+      out.push_back({i, Slot(i) + "not wholly inside the playfield"});
     const int64_t feet = int64_t{s->y} + picture->Height();
     if (feet < kGrassTop || feet > kGrassBottom)
       out.push_back({i, Slot(i) + "feet at y " + std::to_string(feet) + ", off the grass"});

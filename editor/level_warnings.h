@@ -15,8 +15,8 @@ struct EditorWarning {
 };
 
 // In slot order: slot 0's soldier walking before it is seen, soldiers that
-// never appear, feet off the grass, pictures the game lacks, records the game
-// ignores.
+// never appear, soldiers not wholly on the playfield or with their feet off
+// the grass, pictures the game lacks; then the records the game ignores.
 std::vector<EditorWarning> LevelWarnings(const EditorLevel& level, const PictureList& pictures);
 
 }  // namespace game

@@ -291,6 +291,47 @@ TEST(EditorEdits, TheWrittenTextIsThePlainForm) {
   EXPECT_EQ(level.Text(), with_far);
 }
 
+struct WarningCase {
+  const char* picture;
+  int x, y, delay;
+  int slot;
+  const char* said;  // "" for nothing
+};
+
+const WarningCase kWarningCases[] = {
+    {"Menr", 100, 380, 500, 1, ""},
+    {"Menr", 100, 380, 500, 0,
+     "Slot 0: walks unseen from the start and appears where it has got to"},
+    {"Menr", 100, 380, 0, 3, "Slot 3: delay 0: never appears"},
+    {"Menr", 100, 380, 0, 0, "Slot 0: delay 0: never appears"},
+    {"Menr", 100, 380, -1, 2, "Slot 2: negative delay: appears only after 49 days"},
+    {"Menl", 100, 250, 500, 4, "Slot 4: feet at y 350, off the grass"},
+    {"Menl", 100, 359, 500, 4, "Slot 4: feet at y 459, off the grass"},
+    {"Menl", 100, 360, 500, 4, ""},
+    {"Menl", 100, 500, 500, 4, ""},
+    {"Menl", 701, 400, 500, 5, "Slot 5: not wholly inside the playfield"},
+    {"Menl", -1, 400, 500, 5, "Slot 5: not wholly inside the playfield"},
+    {"menl", 100, 400, 500, 6, ""},
+    {"Menl ", 100, 400, 500, 6, "Slot 6: no picture \"Menl \": the game stops loading here"},
+};
+
+TEST(EditorWarnings, WhatSurprisesAuthorsIsSaidPerSlot) {
+  GameHarness game;
+  for (const WarningCase& c : kWarningCases) {
+    SCOPED_TRACE(c.said);
+    EditorLevel level;
+    level.slots[static_cast<size_t>(c.slot)] = Soldier{c.picture, c.x, c.y, c.delay};
+    const std::vector<EditorWarning> warnings = LevelWarnings(level, game.Main().ImageList);
+    if (std::string(c.said).empty()) {
+      EXPECT_TRUE(warnings.empty()) << warnings[0].text;
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0].text, c.said);
+      EXPECT_EQ(warnings[0].slot, c.slot);
+    }
+  }
+}
+
 // --- Opening and saving -----------------------------------------------------
 
 TEST(EditorFiles, ALevelOpenedAndSavedUnchangedKeepsItsRecords) {

@@ -252,6 +252,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "$1\r\nMENR\r\n$28\r\n0x17C\r\nX1F4\r\nmenl\r\n+300\r\n-20\r\n$FFFFFFFF",
                  1,
                  {"2:[MENR] 40 380 500", "6:[menl] 300 -20 -1"}},
+        // A UTF-8 byte-order mark, as some editors write, is skipped at the very
+        // start of the file only; anywhere else it is text like any other.
+        FileCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF" + Example("\r\n"), 2, kExample},
+        FileCase{"ByteOrderMarkWithLfAlone", "\xEF\xBB\xBF" + Example("\n"), 2, kExample},
+        FileCase{"ByteOrderMarkOnly", "\xEF\xBB\xBF", 0, {}},
+        FileCase{"ByteOrderMarkBeforeABlankLine",
+                 "\xEF\xBB\xBF\r\n0\r\nMenr\r\n1\r\n2\r\n",
+                 0,
+                 {"2:[0] 0 1 2"},
+                 {"3:Menr"}},
+        FileCase{"ByteOrderMarkInANameIsKept",
+                 "0\r\n\xEF\xBB\xBFMenr\r\n1\r\n2\r\n3",
+                 0,
+                 {"2:[\xEF\xBB\xBFMenr] 1 2 3"}},
+        FileCase{"HalfAByteOrderMarkIsText", "\xEF\xBB" "2\r\nMenr\r\n1\r\n2\r\n3", 0,
+                 {"2:[Menr] 1 2 3"}, {"1:\xEF\xBB" "2"}},
+        FileCase{"TwoByteOrderMarksLeaveOne", "\xEF\xBB\xBF\xEF\xBB\xBF" "0\r\n", 0, {},
+                 {"1:\xEF\xBB\xBF" "0"}},
         FileCase{"UnreadableFieldsReadZero",
                  "x\r\nMenr\r\n4o\r\n$\r\n0x\r\n",
                  0,
@@ -294,6 +312,14 @@ TEST(LevelFileReader, CountsLfLineEnds) {
   }
 }
 
+TEST(LevelFileReader, TellsWhetherAByteOrderMarkWasSkipped) {
+  for (size_t chunk : {0, 1, 2}) {
+    EXPECT_TRUE(LevelFileReader::FromBytes("\xEF\xBB\xBF" + Example("\r\n"), chunk).byte_order_mark());
+    EXPECT_FALSE(LevelFileReader::FromBytes(Example("\r\n"), chunk).byte_order_mark());
+    EXPECT_FALSE(LevelFileReader::FromBytes("\xEF\xBB", chunk).byte_order_mark());
+  }
+}
+
 TEST(LevelFileReader, KeepsTheStartOfALongNameAndItsLength) {
   const std::string name = std::string(300, 'M') + "enr";
   LevelFileReader reader = LevelFileReader::FromBytes("0\r\n" + name + "\r\n1\r\n2\r\n3\r\n", 7);
@@ -305,7 +331,7 @@ TEST(LevelFileReader, KeepsTheStartOfALongNameAndItsLength) {
 }
 
 TEST(LevelFileReader, DescribesAWarningOnOneLine) {
-  EXPECT_EQ(DescribeWarning("a.csh", {3, "4o\"\x01\xE9", "StartX is not a number, read as 0"}),
+  EXPECT_EQ(DescribeWarning("a.csh", {3, "4o\"\x01\xE9", "StartX is not a number, read as 0", "StartX"}),
             "a.csh:3: StartX is not a number, read as 0: \"4o\\\"\\x01\\xE9\"");
 }
 

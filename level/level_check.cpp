@@ -406,7 +406,11 @@ void Checker::CheckPlaced(const LevelRecord& r) {
 
 void Checker::CheckTogether() {
   // Soldiers whose start timers fire at once start walking in the same frame.
-  // Slot 0's soldier may be walking, unseen, since the load, so it is left out.
+  // When they are as far apart as the ends, one of them is at or past an end
+  // whenever another is at the other: the group turns every few steps, and
+  // only as the turns squeeze them 10 pixels closer each time do the swings
+  // grow. Slot 0's soldier may be walking, unseen, since the load, so it is
+  // left out.
   std::map<int32_t, std::vector<const LevelRecord*>> by_delay;
   for (const CheckedRecord& checked : check_.records) {
     const LevelRecord& r = checked.record;
@@ -427,10 +431,11 @@ void Checker::CheckTogether() {
          "records " + Str(first.index) + " and " + Str(second.index) +
              " start walking together (delay " + Str(delay) + ") at X " + Str(first.StartX) +
              " and X " + Str(second.StartX) + ", " + Str(span) +
-             " or more apart: one of them is always at or past a turning edge (X " +
-             Str(static_cast<int64_t>(kLeftEdge)) + " or X " +
+             " or more apart, so they keep turning each other at the ends (X " +
+             Str(static_cast<int64_t>(kLeftEdge)) + " and X " +
              Str(static_cast<int64_t>(kRightEdge)) +
-             "), so every soldier turns back and forth in place");
+             "): every soldier walks back and forth almost in place, each swing a little "
+             "wider than the last");
   }
 }
 

@@ -1,6 +1,7 @@
 // The level check as a library, as the level editor uses it: the same
 // findings from bytes as from a file, every finding on a line of the file,
-// and the rows it calls feet and grass taken from the game's own pictures.
+// the rows it calls feet and grass taken from the game's own pictures, and
+// what it says will happen, played on the real game headless.
 #include "level/level_check.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "game/inventory.h"
+#include "harness.h"
 #include "platform/bmp.h"
 
 namespace game {
@@ -124,6 +126,63 @@ TEST(WhereSoldiersStand, GrassBeginsWhereMostOfARowIsGreen) {
     return 2 * n > image->width;
   };
   for (int y = 0; y < image->height; ++y) EXPECT_EQ(green(y), y >= kGrassTop) << "row " << y;
+}
+
+// Plays a level from its load until `ms` later; returns each slot's lowest
+// and highest X from `from_ms` on.
+struct Span {
+  double low = 1e9, high = -1e9;
+};
+std::vector<Span> Play(const std::vector<std::string>& lines, int from_ms, int ms) {
+  testing::GameHarness game;
+  game.RunFor(1100);  // slot 0 walks from the load on, as it does after the start
+  game.LoadLevel(
+      testing::WriteLevel(::testing::UnitTest::GetInstance()->current_test_info()->name(), lines));
+  const int64_t loaded = game.Now();
+  std::vector<Span> spans(kSlotCount);
+  while (game.Now() < loaded + ms * testing::kMs) {
+    game.RunFrames(1);
+    if (game.Now() < loaded + from_ms * testing::kMs) continue;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      if (ImageSprite* w = game.Walker(slot)) {
+        spans[slot].low = std::min(spans[slot].low, w->PosX);
+        spans[slot].high = std::max(spans[slot].high, w->PosX);
+      }
+    }
+  }
+  return spans;
+}
+
+TEST(WhatTheCheckSays, SoldiersStartingTogetherAtBothEdgesTurnInPlace) {
+  const std::vector<std::string> level = {"2",   "Menr", "300",  "380", "500", "Menr", "-20",
+                                          "380", "900",  "Menl", "580", "400", "900"};
+  std::string bytes;
+  for (const std::string& line : level) bytes += line + "\r\n";
+  const LevelCheck check = CheckLevelBytes(bytes);
+  ASSERT_EQ(check.findings.size(), 2u);  // record 1 starts partly left of the playfield
+  EXPECT_EQ(check.findings[1].kind, "back and forth");
+
+  // In the second after they all start walking, nobody gets more than a few
+  // steps from where it was (walking freely, it would cover 300 pixels).
+  const std::vector<Span> spans = Play(level, 1000, 2000);
+  for (int slot = 0; slot < 3; ++slot) EXPECT_LE(spans[slot].high - spans[slot].low, 60) << slot;
+}
+
+TEST(WhatTheCheckSays, ASoldierNeverSeenStillTurnsTheOthers) {
+  // The one seen walks from X 40, the unseen one from X 560, both rightwards:
+  // the group turns when the unseen one reaches X 580.
+  const std::vector<std::string> level = {"2",   "",    "0",    "0",   "0",   "Menr", "40",
+                                          "380", "500", "Menr", "560", "700", "500"};
+  std::string bytes;
+  for (const std::string& line : level) bytes += line + "\r\n";
+  const LevelCheck check = CheckLevelBytes(bytes);
+  ASSERT_EQ(check.findings.size(), 1u);
+  EXPECT_EQ(check.findings[0].kind, "never visible");
+  EXPECT_NE(check.findings[0].message.find("yet it still turns the others"), std::string::npos);
+
+  const std::vector<Span> spans = Play(level, 0, 3000);
+  EXPECT_LE(spans[1].high, 300) << "the seen soldier turned long before X 580";
+  EXPECT_GE(spans[2].high, 580);
 }
 
 }  // namespace

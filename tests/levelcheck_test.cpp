@@ -464,8 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "400", "900"}),
                 0,
                 {"  warning: line 11: records 1 and 2 start walking together (delay 900) at X -20 "
-                 "and X 580, 580 or more apart: one of them is always at or past a turning edge "
-                 "(X 0 or X 580), so every soldier turns back and forth in place"},
+                 "and X 580, 580 or more apart, so they keep turning each other at the ends (X 0 "
+                 "and X 580): every soldier walks back and forth almost in place, each swing a "
+                 "little wider than the last"},
                 {R"({"line":11,"kind":"back and forth",)"}},
         Mistake{"at_both_edges_one_after_the_other",
                 Crlf({"2", "Menr", "300", "380", "500", "Menr", "-20", "380", "900", "Menl", "580",

@@ -83,12 +83,12 @@ std::string Str(int64_t n) {
   return std::to_string(n);
 }
 
-// The file's text in a message: quoted, bytes beyond printable ASCII as \xNN,
-// and shortened after 40 characters.
-std::string Quoted(std::string_view text) {
+// The file's text in a message: bytes beyond printable ASCII as \xNN, and
+// shortened after 40 characters.
+std::string Escaped(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   constexpr size_t kShown = 40;
-  std::string out = "\"";
+  std::string out;
   for (size_t i = 0; i < text.size() && i < kShown; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '"' || c == '\\') {
@@ -101,7 +101,15 @@ std::string Quoted(std::string_view text) {
     }
   }
   if (text.size() > kShown) out += "...";
-  return out + "\"";
+  return out;
+}
+
+// Built piece by piece: GCC 12 at -O3 warns falsely about "literal" + std::string.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  quoted += Escaped(text);
+  quoted += '"';
+  return quoted;
 }
 
 std::string Records(int64_t n) {
@@ -123,6 +131,7 @@ struct Unreadable {
 Unreadable ExplainUnreadable(const LevelWarning& w) {
   const std::string& text = w.text;
   const std::string head = w.field + " " + Quoted(text) + " reads as 0";
+  if (text.empty()) return {"unreadable number", w.field + " is not a number, read as 0"};
   if (IsWord(text)) {  // LastIndex: in records a word means a shift
     return {"unreadable number",
             head +
@@ -169,7 +178,8 @@ Unreadable ExplainUnreadable(const LevelWarning& w) {
             head + ", not " + number + ": a number has no decimal point (write " + number + ")"};
   }
   return {"glued number", head + ", not " + number + ": text glued to a number makes it 0 (write " +
-                              number + ", or " + number + " " + text.substr(i) + " with a blank)"};
+                              number + ", or " + number + " " + Escaped(text.substr(i)) +
+                              " with a blank)"};
 }
 
 class Checker {

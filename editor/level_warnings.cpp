@@ -1,14 +1,11 @@
 #include "editor/level_warnings.h"
 
+#include "level/level_check.h"
 #include "level/level_loader.h"
 
 namespace game {
 namespace {
 
-// Where feet stand on the grass: the landscape's ground starts at y 440 at the
-// latest, and the playfield ends at 600.
-constexpr int kGrassTop = 460;
-constexpr int kGrassBottom = 600;
 constexpr int kPlayfieldWidth = 800;
 constexpr int kPlayfieldHeight = 600;
 
@@ -47,9 +44,9 @@ std::vector<EditorWarning> LevelWarnings(const EditorLevel& level, const Picture
     if (s->x < 0 || s->y < 0 || int64_t{s->x} + picture->Width() > kPlayfieldWidth ||
         int64_t{s->y} + picture->Height() > kPlayfieldHeight)
       out.push_back({i, Slot(i) + "not wholly inside the playfield"});
-    const int64_t feet = int64_t{s->y} + picture->Height();
-    if (feet < kGrassTop || feet > kGrassBottom)
-      out.push_back({i, Slot(i) + "feet at y " + std::to_string(feet) + ", off the grass"});
+    const int64_t feet = int64_t{s->y} + kFeetRow;
+    if (feet < kGrassTop || feet >= kPlayfieldHeight)
+      out.push_back({i, Slot(i) + "feet on row " + std::to_string(feet) + ", off the grass"});
   }
   for (const LevelRecord& r : level.beyond)
     out.push_back({-1, "Record " + std::to_string(r.index) +

@@ -4,7 +4,8 @@
 // The bytes are read twice, whole and in small chunks as a file may arrive:
 // both readings must agree. Then the loader places the level's walkers on a
 // headless playfield with the game's picture names, and the level check tells
-// what it finds, every finding on a line of the file.
+// what it finds, every finding on a line of the file. Last, the level as the
+// editor reads it is saved in the plain form and read again: it must not change.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/level_edits.h"
 #include "game/inventory.h"
 #include "level/level_check.h"
 #include "level/level_loader.h"
@@ -115,6 +117,19 @@ void PlaceWalkers(const std::string& bytes) {
   }
 }
 
+// The level editor's round trip: what it reads of the bytes, saved in the
+// plain form, reads back as the same level, with nothing read otherwise.
+void SaveAndReadAgain(const std::string& bytes) {
+  game::LevelFileReader first = game::LevelFileReader::FromBytes(bytes);
+  const game::EditorLevel level = game::EditorLevel::Read(first);
+  const std::string saved = level.Text();
+  game::LevelFileReader second = game::LevelFileReader::FromBytes(saved);
+  const game::EditorLevel again = game::EditorLevel::Read(second);
+  Check(again.Text() == saved);
+  Check(again.slots == level.slots);
+  Check(second.warnings().empty() && second.ignored_text().empty() && second.lf_line_ends() == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -137,5 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(f.line >= last_line && !f.message.empty() && !f.kind.empty());
     last_line = f.line;
   }
+  SaveAndReadAgain(bytes);
   return 0;
 }

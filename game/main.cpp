@@ -1,4 +1,5 @@
-// The game: a shooting gallery. No command line, no configuration.
+// The game: a shooting gallery. No command line; the options the player
+// chooses are kept in the per-user folder SDL names for the game.
 #include <SDL.h>
 
 #include <cstdio>
@@ -30,6 +31,14 @@ int main(int /*argc*/, char** argv) {
     // Lets `activate` bring the running game to the front.
     game::ActivationEndpoint endpoint;
     program->app.AddEventSource(endpoint.Source());
+    if (char* folder = SDL_GetPrefPath("", "game")) {
+      program->UseSettingsFile(std::string(folder) + "settings.txt");
+      SDL_free(folder);
+    } else {
+      std::fprintf(stderr,
+                   "Game: no folder for the settings (%s); options last until the game ends\n",
+                   SDL_GetError());
+    }
     program->Start();
     exit_code = program->Run();
   }

@@ -67,6 +67,10 @@ class TMainForm : public Form {
   void NewGame();
   std::string FirstLevel;
 
+  // How the playfield sits on the screen: 1:1 in the corner over button-face
+  // grey, or enlarged and centred over black.
+  void SetPlayfieldSize(PlayfieldSize size);
+
  private:
   std::string pending_level_;  // loaded by the next startupTimer instead of asking
 };

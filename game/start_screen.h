@@ -1,9 +1,12 @@
 // The start screen: four picture buttons over black, and the credits.
 #pragma once
 
+#include <functional>
+
 #include "components/grad_text.h"
 #include "game/assets.h"
 #include "game/options_panel.h"
+#include "game/settings.h"
 #include "platform/form.h"
 #include "platform/speed_button.h"
 
@@ -29,8 +32,15 @@ class TForm3 : public Form {
   void SpeedButton3Click();  // Option
   void SpeedButton4Click();  // Quit
 
+  // Takes remembered options: the panel shows them and the game follows them.
+  void UseSettings(const Settings& settings);
+  Settings CurrentSettings() const { return {Options.SoundOn, Options.Size}; }
+  // Runs when the player has changed an option.
+  std::function<void(const Settings&)> OnSettingsChange;
+
  private:
   void ApplyOptions();
+  Settings applied_;
 };
 
 }  // namespace game

@@ -119,9 +119,10 @@ class Form {
 
   // Input delivered by the application.
   virtual void HandleMouse(const Event& event);
+  // Tells the window where the cross-hair shows; a control that moves calls it.
+  void UpdateCursor();
 
  private:
-  void UpdateCursor();
   Control* ControlAt(int x, int y) const;
 
   Application& app_;

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/playfield_fit.h"
 #include "platform/sdl/dialog_process.h"
 #include "platform/wav.h"
 
@@ -34,6 +35,16 @@ using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter<Mix_Chunk, Mix_FreeChunk>
 // Copies a surface into a streaming texture of the same size.
 void Upload(SDL_Texture* texture, const Surface& s) {
   SDL_UpdateTexture(texture, nullptr, s.data(), s.width() * static_cast<int>(sizeof(Pixel)));
+}
+
+// The one colour a surface is filled with, if it is one colour throughout.
+std::optional<Pixel> OneColour(const Surface& s) {
+  if (s.width() == 0 || s.height() == 0) return std::nullopt;
+  const Pixel first = s.At(0, 0);
+  const Pixel* p = s.data();
+  for (size_t i = 0, n = size_t(s.width()) * size_t(s.height()); i < n; ++i)
+    if (p[i] != first) return std::nullopt;
+  return first;
 }
 
 class SdlSound : public SoundBuffer {
@@ -157,6 +168,9 @@ class SdlBackend : public Backend {
     ids_[SDL_GetWindowID(raw)] = id;
     win.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_ACCELERATED));
     if (!win.renderer) win.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_SOFTWARE));
+    SDL_RendererInfo info;
+    win.targets = win.renderer && SDL_GetRendererInfo(win.renderer.get(), &info) == 0 &&
+                  (info.flags & SDL_RENDERER_TARGETTEXTURE);
     return id;
   }
 
@@ -204,6 +218,15 @@ class SdlBackend : public Backend {
   void SetWindowContent(WindowId id, const Surface& content) override {
     Win& w = windows_.at(id);
     if (!w.renderer) return;
+    // A plain margin is the colour the window is cleared with before each
+    // frame: nothing to upload, nothing more to draw.
+    w.content_colour = OneColour(content);
+    if (w.content_colour) {
+      w.content.reset();
+      w.content_w = w.content_h = 0;
+      Present(w);
+      return;
+    }
     if (!w.content || w.content_w != content.width() || w.content_h != content.height()) {
       w.content.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                         SDL_TEXTUREACCESS_STREAMING, content.width(), content.height()));
@@ -234,8 +257,10 @@ class SdlBackend : public Backend {
     if (!w.frame || w.frame_w != frame.width() || w.frame_h != frame.height()) {
       w.frame.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height()));
+      if (w.frame) SDL_SetTextureScaleMode(w.frame.get(), SDL_ScaleModeNearest);
       w.frame_w = frame.width();
       w.frame_h = frame.height();
+      w.enlarged.reset();
     }
     if (!w.frame) return;
     Upload(w.frame.get(), frame);
@@ -263,7 +288,13 @@ class SdlBackend : public Backend {
     RendererPtr renderer;
     TexturePtr content, frame;
     int content_w = 0, content_h = 0, frame_w = 0, frame_h = 0;
+    std::optional<Pixel> content_colour = Pixel{0};  // when the content is one colour
     Rect frame_dest;
+    // The frame enlarged pixel for pixel by a whole factor, for a smooth
+    // stretch by the remaining fraction.
+    TexturePtr enlarged;
+    int enlarged_factor = 0;
+    bool targets = false;  // the renderer can draw into a texture
     CursorShape cursor = CursorShape::kArrow;
     std::optional<Rect> cross_area;
   };
@@ -271,14 +302,42 @@ class SdlBackend : public Backend {
   void Present(Win& w) {
     if (!w.renderer) return;
     SDL_Renderer* r = w.renderer.get();
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    const Pixel clear = w.content_colour.value_or(0);
+    SDL_SetRenderDrawColor(r, (clear >> 16) & 255, (clear >> 8) & 255, clear & 255, 255);
     SDL_RenderClear(r);
-    if (w.content) SDL_RenderCopy(r, w.content.get(), nullptr, nullptr);
-    if (w.frame) {
-      const SDL_Rect dst{w.frame_dest.left, w.frame_dest.top, w.frame_dest.Width(), w.frame_dest.Height()};
-      SDL_RenderCopy(r, w.frame.get(), nullptr, &dst);
-    }
+    if (w.content && !w.content_colour) SDL_RenderCopy(r, w.content.get(), nullptr, nullptr);
+    if (w.frame) DrawFrame(w);
     SDL_RenderPresent(r);
+  }
+
+  // Draws the frame into its rectangle: pixel for pixel when the rectangle is
+  // a whole multiple of it; otherwise enlarged pixel for pixel by a whole
+  // factor and then smoothly to the rectangle, so every playfield pixel keeps
+  // its share of the screen and only its edges are blended.
+  void DrawFrame(Win& w) {
+    SDL_Renderer* r = w.renderer.get();
+    const Rect& d = w.frame_dest;
+    const SDL_Rect dst{d.left, d.top, d.Width(), d.Height()};
+    const bool whole = d.Width() % w.frame_w == 0 && d.Height() % w.frame_h == 0 &&
+                       d.Width() / w.frame_w == d.Height() / w.frame_h;
+    const int factor = PixelFactor(d, w.frame_w, w.frame_h);
+    if (whole || !w.targets) {
+      SDL_RenderCopy(r, w.frame.get(), nullptr, &dst);
+      return;
+    }
+    if (!w.enlarged || w.enlarged_factor != factor) {
+      w.enlarged.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         w.frame_w * factor, w.frame_h * factor));
+      if (w.enlarged) SDL_SetTextureScaleMode(w.enlarged.get(), SDL_ScaleModeLinear);
+      w.enlarged_factor = factor;
+    }
+    if (!w.enlarged || SDL_SetRenderTarget(r, w.enlarged.get()) != 0) {
+      SDL_RenderCopy(r, w.frame.get(), nullptr, &dst);
+      return;
+    }
+    SDL_RenderCopy(r, w.frame.get(), nullptr, nullptr);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderCopy(r, w.enlarged.get(), nullptr, &dst);
   }
 
   void UpdateCursor() {

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/playfield_fit.h"
+#include "platform/sharp_scale.h"
 #include "platform/sdl/dialog_process.h"
 #include "platform/wav.h"
 
@@ -35,6 +37,25 @@ using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter<Mix_Chunk, Mix_FreeChunk>
 // Copies a surface into a streaming texture of the same size.
 void Upload(SDL_Texture* texture, const Surface& s) {
   SDL_UpdateTexture(texture, nullptr, s.data(), s.width() * static_cast<int>(sizeof(Pixel)));
+}
+
+// Whether the renderer draws with the processor: SDL's own software
+// renderer, or OpenGL done in software (Mesa's llvmpipe and softpipe, as
+// under a virtual X server). Asked right after the renderer is made, while
+// its context is current.
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  if (!(info.flags & SDL_RENDERER_ACCELERATED)) return true;
+  if (!SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string renderer_name(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software", "SWR"})
+    if (renderer_name.find(soft) != std::string::npos) return true;
+  return false;
 }
 
 // The one colour a surface is filled with, if it is one colour throughout.
@@ -171,6 +192,9 @@ class SdlBackend : public Backend {
     SDL_RendererInfo info;
     win.targets = win.renderer && SDL_GetRendererInfo(win.renderer.get(), &info) == 0 &&
                   (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    // Drawing in software, a smooth stretch costs more than stretching on
+    // the processor ourselves and drawing the result pixel for pixel.
+    win.stretch_here = !win.targets || (win.renderer && DrawsInSoftware(win.renderer.get()));
     return id;
   }
 
@@ -263,8 +287,13 @@ class SdlBackend : public Backend {
       w.enlarged.reset();
     }
     if (!w.frame) return;
-    Upload(w.frame.get(), frame);
     w.frame_dest = dest;
+    if (w.stretch_here && !WholeMultiple(dest, frame.width(), frame.height())) {
+      StretchHere(w, frame);
+    } else {
+      w.stretched.reset();
+      Upload(w.frame.get(), frame);
+    }
     Present(w);
   }
 
@@ -295,6 +324,10 @@ class SdlBackend : public Backend {
     TexturePtr enlarged;
     int enlarged_factor = 0;
     bool targets = false;  // the renderer can draw into a texture
+    // Fitted frames are stretched on the processor into `stretched`.
+    bool stretch_here = false;
+    TexturePtr stretched;
+    int stretched_w = 0, stretched_h = 0;
     CursorShape cursor = CursorShape::kArrow;
     std::optional<Rect> cross_area;
   };
@@ -310,16 +343,47 @@ class SdlBackend : public Backend {
     SDL_RenderPresent(r);
   }
 
+  static bool WholeMultiple(const Rect& d, int w, int h) {
+    return d.Width() % w == 0 && d.Height() % h == 0 && d.Width() / w == d.Height() / h;
+  }
+
+  // Stretches the frame to its rectangle on the processor, into a texture of
+  // the rectangle's size that is then drawn pixel for pixel.
+  void StretchHere(Win& w, const Surface& frame) {
+    const Rect& d = w.frame_dest;
+    if (!w.stretched || w.stretched_w != d.Width() || w.stretched_h != d.Height()) {
+      w.stretched.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, d.Width(), d.Height()));
+      if (w.stretched) SDL_SetTextureScaleMode(w.stretched.get(), SDL_ScaleModeNearest);
+      w.stretched_w = d.Width();
+      w.stretched_h = d.Height();
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!w.stretched || SDL_LockTexture(w.stretched.get(), nullptr, &pixels, &pitch) != 0) {
+      w.stretched.reset();
+      Upload(w.frame.get(), frame);
+      return;
+    }
+    scaler_.Scale(frame, d.Width(), d.Height(), static_cast<Pixel*>(pixels),
+                  pitch / static_cast<int>(sizeof(Pixel)));
+    SDL_UnlockTexture(w.stretched.get());
+  }
+
   // Draws the frame into its rectangle: pixel for pixel when the rectangle is
   // a whole multiple of it; otherwise enlarged pixel for pixel by a whole
   // factor and then smoothly to the rectangle, so every playfield pixel keeps
-  // its share of the screen and only its edges are blended.
+  // its share of the screen and only its edges are blended (or as stretched
+  // on the processor, to the same effect).
   void DrawFrame(Win& w) {
     SDL_Renderer* r = w.renderer.get();
     const Rect& d = w.frame_dest;
     const SDL_Rect dst{d.left, d.top, d.Width(), d.Height()};
-    const bool whole = d.Width() % w.frame_w == 0 && d.Height() % w.frame_h == 0 &&
-                       d.Width() / w.frame_w == d.Height() / w.frame_h;
+    if (w.stretched && w.stretched_w == d.Width() && w.stretched_h == d.Height()) {
+      SDL_RenderCopy(r, w.stretched.get(), nullptr, &dst);
+      return;
+    }
+    const bool whole = WholeMultiple(d, w.frame_w, w.frame_h);
     const int factor = PixelFactor(d, w.frame_w, w.frame_h);
     if (whole || !w.targets) {
       SDL_RenderCopy(r, w.frame.get(), nullptr, &dst);
@@ -442,6 +506,7 @@ class SdlBackend : public Backend {
     }
   }
 
+  SharpScaler scaler_;
   uint64_t frequency_ = 1, start_ = 0;
   std::map<WindowId, Win> windows_;
   std::map<Uint32, WindowId> ids_;

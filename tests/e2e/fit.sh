@@ -39,10 +39,13 @@ playfield_front() { [[ $(top_window) == "$main" ]]; }
 poll 20 playfield_front || fail "the playfield did not come to the front"
 
 # The playfield shows at 240,0 to 1680,1080, with black beyond it.
-screenshot "$shot_dir/shot.png" "$main"
-[[ $(pixel "$shot_dir/shot.png" 100 500) == 000000 ]] || fail "no black margin left of the playfield"
-[[ $(pixel "$shot_dir/shot.png" 1800 500) == 000000 ]] || fail "no black margin right of the playfield"
-[[ $(pixel "$shot_dir/shot.png" 260 20) != 000000 ]] || fail "no landscape at the top-left of the playfield"
+fitted() {
+  screenshot "$shot_dir/shot.png" "$main" &&
+    [[ $(pixel "$shot_dir/shot.png" 242 2) != 000000 && $(pixel "$shot_dir/shot.png" 1677 2) != 000000 ]]
+}
+poll 10 fitted || fail "no landscape at the top corners of the fitted playfield"
+[[ $(pixel "$shot_dir/shot.png" 237 500) == 000000 ]] || fail "no black margin left of the playfield"
+[[ $(pixel "$shot_dir/shot.png" 1682 500) == 000000 ]] || fail "no black margin right of the playfield"
 
 # Red vest pixels in the walker's band (playfield y 400 to 500, shown at
 # 720 to 900), sampled every third screen pixel: where the walker is shown,

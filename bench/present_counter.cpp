@@ -1,5 +1,7 @@
 // Counts a program's presented frames without touching the program: loaded
-// with LD_PRELOAD, it stands in for SDL_RenderPresent, passes every call on,
+// with LD_PRELOAD, it stands in for SDL_RenderPresent and for the updates of
+// a window's own pixels (SDL_UpdateWindowSurface, SDL_UpdateWindowSurfaceRects),
+// passes every call on,
 // and appends to the file named by PRESENT_COUNTER_LOG one line per whole
 // second since the first present: the number of presents in that second.
 #include <dlfcn.h>
@@ -13,6 +15,8 @@
 #include <cstring>
 
 struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Rect;
 
 namespace {
 
@@ -56,4 +60,18 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
   static Present real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
   counter.Note();
   if (real) real(renderer);
+}
+
+extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
+  using Update = int (*)(SDL_Window*);
+  static Update real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
+  counter.Note();
+  return real ? real(window) : -1;
+}
+
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  using Update = int (*)(SDL_Window*, const SDL_Rect*, int);
+  static Update real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+  counter.Note();
+  return real ? real(window, rects, count) : -1;
 }

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -193,9 +194,17 @@ class SdlBackend : public Backend {
     SDL_RendererInfo info;
     win.targets = win.renderer && SDL_GetRendererInfo(win.renderer.get(), &info) == 0 &&
                   (info.flags & SDL_RENDERER_TARGETTEXTURE);
-    // Drawing in software, a smooth stretch costs more than stretching on
-    // the processor ourselves and drawing the result pixel for pixel.
-    win.stretch_here = !win.targets || (win.renderer && DrawsInSoftware(win.renderer.get()));
+    // Where every pixel is drawn by the processor anyway (OpenGL in
+    // software, as on a machine without a GPU or under a virtual X server),
+    // the window's own pixels are written directly instead: the margin once,
+    // then only the playfield, stretched here, and only its rectangle is sent
+    // to the screen. A renderer without texture targets stretches here too.
+    win.direct = win.renderer && DrawsInSoftware(win.renderer.get());
+    if (win.direct) {
+      win.renderer.reset();
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the system's own framebuffer
+    }
+    win.stretch_here = !win.targets;
     return id;
   }
 
@@ -242,6 +251,14 @@ class SdlBackend : public Backend {
 
   void SetWindowContent(WindowId id, const Surface& content) override {
     Win& w = windows_.at(id);
+    if (w.direct) {
+      w.content_colour = OneColour(content);
+      if (w.content_colour) w.content_pixels = Surface();
+      else w.content_pixels = content;
+      w.content_drawn = false;
+      PresentDirect(w, nullptr);
+      return;
+    }
     if (!w.renderer) return;
     // A plain margin is the colour the window is cleared with before each
     // frame: nothing to upload, nothing more to draw.
@@ -264,6 +281,7 @@ class SdlBackend : public Backend {
 
   bool InitDisplay(WindowId id, std::string* error) override {
     Win& w = windows_.at(id);
+    if (w.direct) return true;  // paced by the frame timer alone
     if (!w.renderer) {
       *error = std::string("Cannot initialise the display: ") + SDL_GetError();
       return false;
@@ -275,10 +293,19 @@ class SdlBackend : public Backend {
 
   void PresentFrame(WindowId id, const Surface& frame, Rect dest) override {
     Win& w = windows_.at(id);
-    if (!w.renderer) return;
+    if (!w.renderer && !w.direct) return;
     // A hidden or minimised window shows nothing; presenting it could wait for
     // a vertical blank that never comes. The frame timer keeps the pace.
     if (SDL_GetWindowFlags(w.window.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) return;
+    if (w.direct) {
+      if (dest.left != w.frame_dest.left || dest.top != w.frame_dest.top ||
+          dest.right != w.frame_dest.right || dest.bottom != w.frame_dest.bottom)
+        w.content_drawn = false;  // the margin moves with the playfield
+      w.frame_dest = dest;
+      w.framed = true;
+      PresentDirect(w, &frame);
+      return;
+    }
     if (!w.frame || w.frame_w != frame.width() || w.frame_h != frame.height()) {
       w.frame.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height()));
@@ -334,6 +361,14 @@ class SdlBackend : public Backend {
     TexturePtr enlarged;
     int enlarged_factor = 0;
     bool targets = false;  // the renderer can draw into a texture
+    // Drawn directly into the window's own pixels, without a renderer.
+    bool direct = false;
+    SDL_Surface* surface = nullptr;  // as last seen, to notice a new one
+    int surface_w = 0, surface_h = 0;
+    Surface content_pixels;     // the content, when it is not one colour
+    bool content_drawn = false;  // the window's pixels hold the content
+    bool framed = false;         // a frame has been shown at frame_dest
+    bool direct_failed = false;  // said once on stderr
     // Fitted frames are stretched on the processor into `stretched`.
     bool stretch_here = false;
     TexturePtr stretched;
@@ -343,6 +378,11 @@ class SdlBackend : public Backend {
   };
 
   void Present(Win& w) {
+    if (w.direct) {
+      // The window's pixels hold the last picture: send them again.
+      PresentDirect(w, nullptr);
+      return;
+    }
     if (!w.renderer) return;
     SDL_Renderer* r = w.renderer.get();
     const Pixel clear = w.content_colour.value_or(0);
@@ -351,6 +391,86 @@ class SdlBackend : public Backend {
     if (w.content && !w.content_colour) SDL_RenderCopy(r, w.content.get(), nullptr, nullptr);
     if (w.frame) DrawFrame(w);
     SDL_RenderPresent(r);
+  }
+
+  // Writes into the window's own pixels: the content when it changed (around
+  // the playfield once a frame has been shown), then `frame` if given, and
+  // sends the screen what changed.
+  void PresentDirect(Win& w, const Surface* frame) {
+    if (!(SDL_GetWindowFlags(w.window.get()) & SDL_WINDOW_SHOWN)) return;
+    SDL_Surface* s = SDL_GetWindowSurface(w.window.get());
+    // The window's pixels are written as the game's own: 32 bits, red high.
+    if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000 ||
+        s->format->Gmask != 0x00FF00 || s->format->Bmask != 0x0000FF) {
+      if (!w.direct_failed) std::fprintf(stderr, "Game: cannot draw into the window (%s)\n", SDL_GetError());
+      w.direct_failed = true;
+      return;
+    }
+    if (s != w.surface || s->w != w.surface_w || s->h != w.surface_h) {
+      // A new or resized surface holds nothing yet.
+      w.surface = s;
+      w.surface_w = s->w;
+      w.surface_h = s->h;
+      w.content_drawn = false;
+    }
+    const Rect screen{0, 0, s->w, s->h};
+    const Rect& d = w.frame_dest;
+    const bool whole_screen = !w.content_drawn;
+    if (!w.content_drawn) {
+      DrawContentDirect(w, s);
+      w.content_drawn = true;
+    }
+    if (frame) DrawFrameDirect(w, s, *frame);
+    if (whole_screen || !frame) {
+      SDL_UpdateWindowSurface(w.window.get());
+      return;
+    }
+    const Rect shown = Intersect(d, screen);
+    if (shown.Empty()) return;
+    const SDL_Rect r{shown.left, shown.top, shown.Width(), shown.Height()};
+    SDL_UpdateWindowSurfaceRects(w.window.get(), &r, 1);
+  }
+
+  void DrawContentDirect(Win& w, SDL_Surface* s) {
+    auto* pixels = static_cast<uint8_t*>(s->pixels);
+    if (!w.content_colour) {
+      const Surface& c = w.content_pixels;
+      const int rows = std::min(c.height(), s->h), columns = std::min(c.width(), s->w);
+      for (int y = 0; y < rows; ++y)
+        std::memcpy(pixels + size_t(y) * size_t(s->pitch), c.row(y), size_t(columns) * sizeof(Pixel));
+      return;
+    }
+    const Uint32 colour = SDL_MapRGB(s->format, (*w.content_colour >> 16) & 255,
+                                     (*w.content_colour >> 8) & 255, *w.content_colour & 255);
+    if (!w.framed) {
+      SDL_FillRect(s, nullptr, colour);
+      return;
+    }
+    // Around the playfield: above, below, left and right of it.
+    const Rect& d = w.frame_dest;
+    const SDL_Rect around[] = {{0, 0, s->w, std::max(0, d.top)},
+                               {0, d.bottom, s->w, std::max(0, s->h - d.bottom)},
+                               {0, d.top, std::max(0, d.left), d.Height()},
+                               {d.right, d.top, std::max(0, s->w - d.right), d.Height()}};
+    for (const SDL_Rect& r : around)
+      if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, colour);
+  }
+
+  void DrawFrameDirect(Win& w, SDL_Surface* s, const Surface& frame) {
+    const Rect& d = w.frame_dest;
+    auto* pixels = static_cast<uint8_t*>(s->pixels);
+    const bool inside = d.left >= 0 && d.top >= 0 && d.right <= s->w && d.bottom <= s->h;
+    if (inside && (d.Width() != frame.width() || d.Height() != frame.height())) {
+      auto* at = reinterpret_cast<Pixel*>(pixels + size_t(d.top) * size_t(s->pitch)) + d.left;
+      scaler_.Scale(frame, d.Width(), d.Height(), at, s->pitch / static_cast<int>(sizeof(Pixel)));
+      return;
+    }
+    // Pixel for pixel, cut to the window.
+    const Rect shown = Intersect({d.left, d.top, d.left + frame.width(), d.top + frame.height()},
+                                 {0, 0, s->w, s->h});
+    for (int y = shown.top; y < shown.bottom; ++y)
+      std::memcpy(pixels + size_t(y) * size_t(s->pitch) + size_t(shown.left) * sizeof(Pixel),
+                  frame.row(y - d.top) + (shown.left - d.left), size_t(shown.Width()) * sizeof(Pixel));
   }
 
   static bool WholeMultiple(const Rect& d, int w, int h) {

@@ -49,21 +49,23 @@ poll 10 fitted || fail "no landscape at the top corners of the fitted playfield"
 
 # Red vest pixels in the walker's band (playfield y 400 to 500, shown at
 # 720 to 900), sampled every third screen pixel: where the walker is shown,
-# and when. Prints "count meanx meany seconds".
+# and when (the picture is taken at the end of `import`, which mostly spends
+# its time starting). Prints "count meanx meany seconds".
 vest() {
-  local now=$EPOCHREALTIME
-  import -window "$main" -crop 1440x180+240+720 +repage miff:- 2>/dev/null |
-    convert - -sample 480x60 -depth 8 txt:- 2>/dev/null |
-    awk -F'[ ,:()]+' -v t="$now" 'NR > 1 && $3 > 150 && $4 < 70 && $5 < 70 {n++; x += $1; y += $2}
+  import -window "$main" -crop 1440x180+240+720 +repage miff:"$shot_dir/band.miff" 2>/dev/null || true
+  local taken=$EPOCHREALTIME
+  convert "$shot_dir/band.miff" -sample 480x60 -depth 8 txt:- 2>/dev/null |
+    awk -F'[ ,:()]+' -v t="$taken" 'NR > 1 && $3 > 150 && $4 < 70 && $5 < 70 {n++; x += $1; y += $2}
       END {if (n) printf "%d %d %d %s\n", n, 240 + 3 * x / n, 720 + 3 * y / n, t; else print "0 0 0 " t}'
 }
 walker_shown() { read -r n _ _ _ < <(vest) && (( n > 10 )); }
 poll 20 walker_shown || fail "the walker did not appear"
 
-# Shoot where it will be, from its speed between two looks and the time the
-# second look took, until it is hit.
+# Shoot where it will be, from its speed between two looks, until it is hit;
+# for at most two minutes.
 hit=0
-for attempt in $(seq 1 30); do
+end=$((SECONDS + 120))
+while (( SECONDS < end )); do
   read -r n1 x1 y1 t1 < <(vest)
   read -r n2 x2 y2 t2 < <(vest)
   (( n1 > 10 && n2 > 10 )) || { hit=1; break; }

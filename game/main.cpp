@@ -1,6 +1,7 @@
-// The game: a shooting gallery. No configuration; the one command line is
-// `game --edit [FILE]`, which opens the level editor on FILE, or on a file
-// asked for with the open dialog.
+// The game: a shooting gallery. The one command line is `game --edit [FILE]`,
+// which opens the level editor on FILE, or on a file asked for with the open
+// dialog. The options the player chooses are kept in the per-user folder SDL
+// names for the game.
 #include <SDL.h>
 
 #include <cstdio>
@@ -41,6 +42,14 @@ int main(int argc, char** argv) {
     }
     // Lets `activate` bring the running game to the front.
     std::unique_ptr<game::ActivationChannel> activation = game::ListenForActivation(program->app);
+    if (char* folder = SDL_GetPrefPath("", "game")) {
+      program->UseSettingsFile(std::string(folder) + "settings.txt");
+      SDL_free(folder);
+    } else {
+      std::fprintf(stderr,
+                   "Game: no folder for the settings (%s); options last until the game ends\n",
+                   SDL_GetError());
+    }
     if (!edit) {
       program->Start();
     } else if (!program->StartEditing(*edit, &error)) {

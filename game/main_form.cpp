@@ -11,6 +11,9 @@
 #include "rules/shooting.h"
 
 namespace game {
+namespace {
+constexpr Pixel kButtonFace = Rgb(240, 240, 240);
+}  // namespace
 
 TMainForm::TMainForm(Application& app, GameAssets& assets)
     : Form(app, "MainForm"),
@@ -25,7 +28,7 @@ TMainForm::TMainForm(Application& app, GameAssets& assets)
       OpenDialog1(app),
       App(app),
       rules{State, DXSpriteEngine, ImageList, DXWaveList} {
-  Color = Rgb(240, 240, 240);  // button face
+  Color = kButtonFace;
   Cursor = CursorShape::kHandPoint;
   Menu = &MainMenu1;
   OnClose = [&app] { app.Terminate(0); };
@@ -150,6 +153,12 @@ bool TMainForm::KeyDown(int key, uint32_t shift) {
   if (!OnLeaveTest || key != kKeyEscape || shift != 0) return false;
   OnLeaveTest();
   return true;
+}
+
+void TMainForm::SetPlayfieldSize(PlayfieldSize size) {
+  DXDraw.SetSize(size);
+  Color = Centred(size) ? Rgb(0, 0, 0) : kButtonFace;
+  Invalidate();
 }
 
 void TMainForm::Menu1Click() {

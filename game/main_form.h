@@ -77,6 +77,10 @@ class TMainForm : public Form {
   std::function<void()> OnLeaveTest;
   bool KeyDown(int key, uint32_t shift) override;
 
+  // How the playfield sits on the screen: 1:1 in the corner over button-face
+  // grey, or enlarged and centred over black.
+  void SetPlayfieldSize(PlayfieldSize size);
+
  private:
   void StartAfresh();
   // Placed by the next startupTimer instead of asking: a file, or a level's text.

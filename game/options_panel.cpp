@@ -1,5 +1,6 @@
 #include "game/options_panel.h"
 
+#include "game/settings.h"
 #include "platform/font.h"
 #include "platform/text_layout.h"
 
@@ -31,10 +32,8 @@ Rect OptionsPanel::RowRect(Row row) const {
 }
 
 std::vector<std::string> OptionsPanel::Text() const {
-  std::string size = Scale > 1 ? "Playfield: enlarged " + std::to_string(Scale) + "x" : "Playfield: 1:1";
-  if (MaxScale <= 1) size += " (no room to enlarge)";
   return {SoundOn ? "Sound: on" : "Sound: off",
-          size,
+          "Playfield: " + std::string(ChoiceOf(Size).label),
           "Left click: shoot",
           "Right click: reload",
           "Alt+M: back to this screen",
@@ -69,7 +68,10 @@ void OptionsPanel::MouseDown(MouseButton button, uint32_t, int x, int y) {
   if (RowRect(Row::kSound).Contains(x, y)) {
     SoundOn = !SoundOn;
   } else if (RowRect(Row::kSize).Contains(x, y)) {
-    Scale = Scale < MaxScale ? MaxScale : 1;
+    size_t next = 0;
+    for (size_t i = 0; i < kPlayfieldSizes.size(); ++i)
+      if (kPlayfieldSizes[i].size == Size) next = (i + 1) % kPlayfieldSizes.size();
+    Size = kPlayfieldSizes[next].size;
   } else if (RowRect(Row::kEdit).Contains(x, y)) {
     if (OnEditLevel) OnEditLevel();
     return;

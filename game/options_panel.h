@@ -1,6 +1,5 @@
-// The options panel of the start screen: sound on or off, the playfield at
-// 1:1 or enlarged, and a reminder of the controls. Settings last until the
-// game ends; nothing is saved.
+// The options panel of the start screen: sound on or off, the playfield's
+// size on the screen, and a reminder of the controls.
 #pragma once
 
 #include <functional>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/playfield_fit.h"
 
 namespace game {
 
@@ -16,8 +16,7 @@ class OptionsPanel : public Control {
   explicit OptionsPanel(Form& owner);
 
   bool SoundOn = true;
-  int Scale = 1;     // the playfield's enlargement
-  int MaxScale = 1;  // the largest whole factor that fits the screen
+  PlayfieldSize Size = PlayfieldSize::kOneToOne;  // a click goes on to the next choice
   // Runs after a setting changed, and when the panel is closed.
   std::function<void()> OnChange;
   // "Edit a level".

@@ -1,5 +1,7 @@
 #include "game/program.h"
 
+#include <cstdio>
+
 namespace game {
 
 std::unique_ptr<Program> Program::Create(Backend& backend, const std::string& asset_dir,
@@ -18,6 +20,15 @@ Program::Program(Backend& backend, GameAssets loaded) : app(backend), assets(std
     TEditorForm& editor = Editor();
     editor.OnBack = [this] { Form3->Show(); };
     if (editor.AskAndOpen()) editor.Show();
+  };
+}
+
+void Program::UseSettingsFile(const std::string& path) {
+  settings_file_ = SettingsFile(path);
+  Form3->UseSettings(settings_file_.Load());
+  Form3->OnSettingsChange = [this](const Settings& settings) {
+    std::string error;
+    if (!settings_file_.Save(settings, &error)) std::fprintf(stderr, "Game: %s\n", error.c_str());
   };
 }
 

@@ -7,6 +7,7 @@
 #include "editor/editor_form.h"
 #include "game/assets.h"
 #include "game/main_form.h"
+#include "game/settings.h"
 #include "game/start_screen.h"
 #include "platform/application.h"
 
@@ -21,6 +22,10 @@ class Program {
   // a message naming the file when an asset cannot be loaded.
   static std::unique_ptr<Program> Create(Backend& backend, const std::string& asset_dir,
                                          std::string* error);
+
+  // Reads the options from this file now and saves them there whenever the
+  // player changes one. Without it they last until the game ends.
+  void UseSettingsFile(const std::string& path);
 
   // Shows the main form, maximised; the display initialises with it.
   void Start();
@@ -43,6 +48,8 @@ class Program {
 
  private:
   Program(Backend& backend, GameAssets loaded);
+
+  SettingsFile settings_file_{""};
 };
 
 }  // namespace game

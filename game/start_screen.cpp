@@ -1,7 +1,5 @@
 #include "game/start_screen.h"
 
-#include <algorithm>
-
 #include "game/main_form.h"
 #include "platform/application.h"
 
@@ -49,14 +47,23 @@ void TForm3::SpeedButton1Click() { MainForm->NewGame(); }
 void TForm3::SpeedButton2Click() { MainForm->startup.SetEnabled(true); }
 
 void TForm3::SpeedButton3Click() {
-  const int w = MainForm->ClientWidth(), h = MainForm->ClientHeight();
-  Options.MaxScale = std::max(1, std::min(w / TMainForm::kPlayfieldWidth, h / TMainForm::kPlayfieldHeight));
   Options.SetVisible(true);
 }
 
+void TForm3::UseSettings(const Settings& settings) {
+  Options.SoundOn = settings.SoundOn;
+  Options.Size = settings.Size;
+  Options.Invalidate();
+  applied_ = settings;
+  MainForm->DXWaveList.Muted = !settings.SoundOn;
+  MainForm->SetPlayfieldSize(settings.Size);
+}
+
 void TForm3::ApplyOptions() {
-  MainForm->DXWaveList.Muted = !Options.SoundOn;
-  MainForm->DXDraw.SetScale(Options.Scale);
+  const Settings now = CurrentSettings();
+  if (now == applied_) return;  // closing the panel changes nothing
+  UseSettings(now);
+  if (OnSettingsChange) OnSettingsChange(now);
 }
 
 void TForm3::SpeedButton4Click() { app().Terminate(1); }

@@ -6,6 +6,7 @@
 #include "components/grad_text.h"
 #include "game/assets.h"
 #include "game/options_panel.h"
+#include "game/settings.h"
 #include "platform/form.h"
 #include "platform/speed_button.h"
 
@@ -33,8 +34,15 @@ class TForm3 : public Form {
   // "Edit a level" on the options panel.
   std::function<void()> OnEditLevel;
 
+  // Takes remembered options: the panel shows them and the game follows them.
+  void UseSettings(const Settings& settings);
+  Settings CurrentSettings() const { return {Options.SoundOn, Options.Size}; }
+  // Runs when the player has changed an option.
+  std::function<void(const Settings&)> OnSettingsChange;
+
  private:
   void ApplyOptions();
+  Settings applied_;
 };
 
 }  // namespace game

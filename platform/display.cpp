@@ -27,16 +27,32 @@ void TDXDraw::FormFirstShown() {
 
 void TDXDraw::Flip() {
   if (!initialized_) return;
+  Place();  // the window may have changed size since the last frame
   Parent().app().backend().PresentFrame(Parent().Window(), surface_, BoundsRect());
 }
 
-void TDXDraw::SetScale(int scale) {
-  scale_ = std::max(scale, 1);
-  SetBounds(Left(), Top(), surface_.width() * scale_, surface_.height() * scale_);
+void TDXDraw::SetSize(PlayfieldSize size) {
+  size_ = size;
+  Place();
+}
+
+void TDXDraw::Place() {
+  int w = 0, h = 0;
+  Parent().app().backend().WindowSize(Parent().Window(), w, h);
+  const Rect shown = PlacePlayfield(w, h, surface_.width(), surface_.height(), size_);
+  const Rect before = BoundsRect();
+  if (shown.left == before.left && shown.top == before.top && shown.right == before.right &&
+      shown.bottom == before.bottom)
+    return;
+  SetBounds(shown.left, shown.top, shown.Width(), shown.Height());
+  Parent().UpdateCursor();
 }
 
 void TDXDraw::MouseDown(MouseButton button, uint32_t shift, int x, int y) {
-  if (OnMouseDown) OnMouseDown(button, shift, (x - Left()) / scale_, (y - Top()) / scale_);
+  if (!OnMouseDown) return;
+  int px = 0, py = 0;
+  ShownToPlayfield(BoundsRect(), surface_.width(), surface_.height(), x, y, px, py);
+  OnMouseDown(button, shift, px, py);
 }
 
 // --- TDXTimer ---

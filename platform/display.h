@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/form.h"
+#include "platform/playfield_fit.h"
 #include "platform/surface.h"
 
 namespace game {
@@ -40,9 +41,12 @@ class TDXDraw : public Control {
   uint8_t DefColorTable[1024] = {};
   void ApplyImagePalette() {}
 
-  // Whole-number enlargement of the playfield on the screen.
-  int Scale() const { return scale_; }
-  void SetScale(int scale);
+  // How the playfield sits on the screen. Its bounds follow the choice and
+  // the window's size, and the cross-hair follows its bounds.
+  PlayfieldSize Size() const { return size_; }
+  void SetSize(PlayfieldSize size);
+  // Places the playfield for the window's present size.
+  void Place();
 
   void Paint(Surface&) override {}  // the frame is presented over the form, not painted on it
   void FormFirstShown() override;
@@ -54,7 +58,7 @@ class TDXDraw : public Control {
   Surface surface_;
   bool initialized_ = false;
   bool tried_ = false;
-  int scale_ = 1;
+  PlayfieldSize size_ = PlayfieldSize::kOneToOne;
 };
 
 // Ticks from the application's idle time, as fast as frames may run: never

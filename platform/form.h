@@ -123,9 +123,10 @@ class Form {
   // A key that the form's menu did not take. Returns whether the form took
   // it; keys it leaves go on to the main form's menu.
   virtual bool KeyDown(int /*key*/, uint32_t /*shift*/) { return false; }
+  // Tells the window where the cross-hair shows; a control that moves calls it.
+  void UpdateCursor();
 
  private:
-  void UpdateCursor();
   Control* ControlAt(int x, int y) const;
 
   Application& app_;

@@ -73,7 +73,7 @@ class EditorSession {
  public:
   explicit EditorSession(const std::string& file, int desktop_width = 1024,
                          int desktop_height = 768)
-      : game(60, desktop_width, desktop_height) {
+      : game(60, GAME_SOURCE_ASSETS, desktop_width, desktop_height) {
     // As `game --edit FILE` starts, but counting the ways out instead of ending.
     std::string error;
     EXPECT_TRUE(game.program->StartEditing(file, &error)) << error;

@@ -2,6 +2,10 @@
 // Alt+M, "New Game", "Option" and "Quit", played on the real game headless.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <tuple>
+
 #include "harness.h"
 
 namespace game::testing {
@@ -374,7 +378,7 @@ TEST(NewGame, ClearsThePlayfieldAndStartsTheFirstLevelAfterASecond) {
   EXPECT_EQ(game.backend.FrontWindow(), game.Main().Window());
 }
 
-TEST(Options, SoundCanBeSwitchedOffAndThePlayfieldEnlarged) {
+TEST(Options, SoundCanBeSwitchedOffAndThePlayfieldSizeChosen) {
   GameHarness game(60);
   game.RunFor(50);
   game.ClickButton(game.Start().SpeedButton3);
@@ -390,8 +394,38 @@ TEST(Options, SoundCanBeSwitchedOffAndThePlayfieldEnlarged) {
   game.RunFrames(1);
   EXPECT_TRUE(game.backend.SoundStarts().empty());
 
-  // The headless desktop is 1024 by 768: no room to enlarge.
-  EXPECT_EQ(panel.MaxScale, 1);
+  // Each click on the size row goes on to the next choice; the headless
+  // desktop is 1024 by 768, where the largest whole factor is 1.
+  struct Step {
+    PlayfieldSize size;
+    Rect shown;
+    Pixel margin;
+  };
+  const Step steps[] = {
+      {PlayfieldSize::kWholeMultiples, {112, 84, 912, 684}, Rgb(0, 0, 0)},
+      {PlayfieldSize::kFitToScreen, {0, 0, 1024, 768}, Rgb(0, 0, 0)},
+      {PlayfieldSize::kOneToOne, {0, 0, 800, 600}, Rgb(240, 240, 240)},
+  };
+  for (const Step& step : steps) {
+    const Rect size = panel.RowRect(OptionsPanel::Row::kSize);
+    game.Click(game.Start().Window(), size.left + 10, size.top + 10);
+    game.RunFrames(2);
+    EXPECT_EQ(panel.Size, step.size);
+    const auto& w = game.backend.WindowState(game.Main().Window());
+    const Rect bounds = game.Main().DXDraw.BoundsRect();
+    EXPECT_EQ(std::tie(bounds.left, bounds.top, bounds.right, bounds.bottom),
+              std::tie(step.shown.left, step.shown.top, step.shown.right, step.shown.bottom));
+    EXPECT_EQ(
+        std::tie(w.frame_dest.left, w.frame_dest.top, w.frame_dest.right, w.frame_dest.bottom),
+        std::tie(step.shown.left, step.shown.top, step.shown.right, step.shown.bottom));
+    ASSERT_TRUE(w.cross_area.has_value());
+    EXPECT_EQ(
+        std::tie(w.cross_area->left, w.cross_area->top, w.cross_area->right, w.cross_area->bottom),
+        std::tie(step.shown.left, step.shown.top, step.shown.right, step.shown.bottom))
+        << "the cross-hair covers exactly the shown playfield";
+    EXPECT_EQ(w.content.At(w.content.width() - 1, w.content.height() - 1), step.margin);
+  }
+
   const Rect back = panel.RowRect(OptionsPanel::Row::kBack);
   game.Click(game.Start().Window(), back.left + 10, back.top + 10);
   game.RunFor(50);
@@ -399,17 +433,110 @@ TEST(Options, SoundCanBeSwitchedOffAndThePlayfieldEnlarged) {
 }
 
 TEST(Options, AnEnlargedPlayfieldMapsTheMouseBackToPlayfieldPixels) {
-  GameHarness game;
+  GameHarness game(60, GAME_SOURCE_ASSETS, 1700, 1300);
   game.RunFor(50);
-  game.Main().DXDraw.SetScale(2);
+  game.Main().SetPlayfieldSize(PlayfieldSize::kWholeMultiples);
   game.RunFrames(1);
-  game.ClickPlayfield(801, 601);
+  game.ClickPlayfield(50 + 801, 50 + 601);
   game.RunFrames(1);
   ASSERT_NE(game.State().ShotMarker.get(), nullptr);
   EXPECT_EQ(game.State().ShotMarker->PosX, 400 - 8);
   EXPECT_EQ(game.State().ShotMarker->PosY, 300 - 8);
   const auto& w = game.backend.WindowState(game.Main().Window());
+  EXPECT_EQ(w.frame_dest.left, 50);
   EXPECT_EQ(w.frame_dest.Width(), 1600);
+}
+
+// Clicks on the outermost screen pixels of a fitted playfield shoot at its
+// outermost pixels; one pixel further out is the margin, where nothing happens.
+TEST(Options, AFittedPlayfieldMapsItsEdgesToTheEdgePixels) {
+  struct Case {
+    int x, y;                   // on the screen
+    std::optional<int> px, py;  // the shot, none for the margin
+  };
+  // 1920 by 1080: the playfield shows at 240,0 to 1680,1080.
+  const Case cases[] = {
+      {240, 0, 0, 0},       {1679, 1079, 799, 599}, {240, 1079, 0, 599}, {1679, 0, 799, 0},
+      {960, 540, 400, 300}, {239, 540, {}, {}},     {1680, 540, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "click at " << c.x << "," << c.y);
+    GameHarness game(60, GAME_SOURCE_ASSETS, 1920, 1080);
+    game.RunFor(50);
+    game.Main().SetPlayfieldSize(PlayfieldSize::kFitToScreen);
+    game.backend.RaiseWindow(game.Main().Window());
+    game.RunFrames(1);
+    game.ClickPlayfield(c.x, c.y);
+    game.RunFrames(1);
+    auto* marker = game.State().ShotMarker.get();
+    if (!c.px) {
+      EXPECT_EQ(marker, nullptr);
+      continue;
+    }
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->PosX, *c.px - 8);
+    EXPECT_EQ(marker->PosY, *c.py - 8);
+  }
+}
+
+// A walker is hit by a click where the fitted picture shows it.
+TEST(Options, AWalkerShownFittedIsHitWhereItIsShown) {
+  GameHarness game(60, GAME_SOURCE_ASSETS, 1920, 1080);
+  game.RunFor(50);
+  game.Main().SetPlayfieldSize(PlayfieldSize::kFitToScreen);
+  game.backend.RaiseWindow(game.Main().Window());
+  game.LoadLevel(WriteLevel("fitted", {"1", "", "0", "0", "0", "Menr", "300", "300", "10"}));
+  game.RunFor(200);
+  ImageSprite* walker = game.Walker(1);
+  ASSERT_NE(walker, nullptr);
+  ASSERT_EQ(game.State().EnemySlots[1].WalkFlag, 1);
+  std::optional<std::pair<int, int>> aim = game.Aim(*walker, 1);
+  ASSERT_TRUE(aim);
+  // The screen pixel nearest the middle of the aimed playfield pixel.
+  const Rect shown = game.Main().DXDraw.BoundsRect();
+  const int x = shown.left + (2 * aim->first + 1) * shown.Width() / (2 * 800);
+  const int y = shown.top + (2 * aim->second + 1) * shown.Height() / (2 * 600);
+  game.ClickPlayfield(x, y);
+  game.RunFrames(1);
+  EXPECT_EQ(game.State().EnemySlots[1].WalkFlag, 0) << "hit";
+  EXPECT_EQ(walker->Frames()->Name(), "Mendead1");
+}
+
+// Options chosen in one run are there in the next, and only changes are saved.
+TEST(Options, ChosenOptionsAreThereAtTheNextStart) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("game-settings-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string file = (dir / "settings.txt").string();
+  {
+    GameHarness game;
+    game.program->UseSettingsFile(file);
+    game.RunFor(50);
+    game.ClickButton(game.Start().SpeedButton3);
+    game.RunFor(50);
+    const Rect back = game.Start().Options.RowRect(OptionsPanel::Row::kBack);
+    game.Click(game.Start().Window(), back.left + 10, back.top + 10);
+    game.RunFor(50);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing changed, nothing saved";
+    game.ClickButton(game.Start().SpeedButton3);
+    game.RunFor(50);
+    const Rect sound = game.Start().Options.RowRect(OptionsPanel::Row::kSound);
+    const Rect size = game.Start().Options.RowRect(OptionsPanel::Row::kSize);
+    game.Click(game.Start().Window(), sound.left + 10, sound.top + 10);
+    game.RunFor(50);
+    game.Click(game.Start().Window(), size.left + 10, size.top + 10);
+    game.RunFor(50);
+    game.Click(game.Start().Window(), size.left + 10, size.top + 10);
+    game.RunFor(50);
+  }
+  GameHarness again;
+  again.program->UseSettingsFile(file);
+  again.RunFrames(2);
+  EXPECT_FALSE(again.Start().Options.SoundOn);
+  EXPECT_EQ(again.Start().Options.Size, PlayfieldSize::kFitToScreen);
+  EXPECT_TRUE(again.Main().DXWaveList.Muted);
+  EXPECT_EQ(again.backend.WindowState(again.Main().Window()).frame_dest.Width(), 1024);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

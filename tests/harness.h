@@ -26,14 +26,10 @@ constexpr int64_t kMs = 1000;
 
 class GameHarness {
  public:
-  explicit GameHarness(int refresh_hz = 60, const std::string& assets = GAME_SOURCE_ASSETS)
-      : backend(refresh_hz) {
-    Begin(assets);
-  }
-  // On a desktop of the given size.
-  GameHarness(int refresh_hz, int desktop_width, int desktop_height)
+  explicit GameHarness(int refresh_hz = 60, const std::string& assets = GAME_SOURCE_ASSETS,
+                       int desktop_width = 1024, int desktop_height = 768)
       : backend(refresh_hz, desktop_width, desktop_height) {
-    Begin(GAME_SOURCE_ASSETS);
+    Begin(assets);
   }
 
   TMainForm& Main() { return *program->MainForm; }

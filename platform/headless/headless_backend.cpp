@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/playfield_fit.h"
 #include "platform/wav.h"
 
 namespace game {
@@ -98,15 +99,15 @@ Surface HeadlessBackend::Screenshot(WindowId id) const {
   Surface shot = w.content;
   if (shot.width() == 0) shot = Surface(desktop_width_, desktop_height_);
   if (w.presents == 0 || w.frame.width() == 0) return shot;
-  const int scale = std::max(1, w.frame_dest.Width() / w.frame.width());
-  for (int y = 0; y < w.frame_dest.Height(); ++y) {
-    const int sy = w.frame_dest.top + y;
-    if (sy < 0 || sy >= shot.height()) continue;
-    for (int x = 0; x < w.frame_dest.Width(); ++x) {
-      const int sx = w.frame_dest.left + x;
-      if (sx >= 0 && sx < shot.width()) shot.Set(sx, sy, w.frame.At(x / scale, y / scale));
+  // Each screen pixel shows the playfield pixel that the mouse maps it to.
+  for (int sy = std::max(0, w.frame_dest.top); sy < std::min(shot.height(), w.frame_dest.bottom);
+       ++sy)
+    for (int sx = std::max(0, w.frame_dest.left); sx < std::min(shot.width(), w.frame_dest.right);
+         ++sx) {
+      int px = 0, py = 0;
+      ShownToPlayfield(w.frame_dest, w.frame.width(), w.frame.height(), sx, sy, px, py);
+      shot.Set(sx, sy, w.frame.At(px, py));
     }
-  }
   return shot;
 }
 

@@ -4,12 +4,16 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/os/file_dialog.h"
+#include "platform/playfield_fit.h"
 #include "platform/sdl/native_window.h"
+#include "platform/sharp_scale.h"
 #include "platform/wav.h"
 
 namespace game {
@@ -35,6 +39,35 @@ using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter<Mix_Chunk, Mix_FreeChunk>
 // Copies a surface into a streaming texture of the same size.
 void Upload(SDL_Texture* texture, const Surface& s) {
   SDL_UpdateTexture(texture, nullptr, s.data(), s.width() * static_cast<int>(sizeof(Pixel)));
+}
+
+// Whether the renderer draws with the processor: SDL's own software
+// renderer, or OpenGL done in software (Mesa's llvmpipe and softpipe, as
+// under a virtual X server). Asked right after the renderer is made, while
+// its context is current.
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  if (!(info.flags & SDL_RENDERER_ACCELERATED)) return true;
+  if (!SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string renderer_name(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software", "SWR"})
+    if (renderer_name.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// The one colour a surface is filled with, if it is one colour throughout.
+std::optional<Pixel> OneColour(const Surface& s) {
+  if (s.width() == 0 || s.height() == 0) return std::nullopt;
+  const Pixel first = s.At(0, 0);
+  const Pixel* p = s.data();
+  for (size_t i = 0, n = size_t(s.width()) * size_t(s.height()); i < n; ++i)
+    if (p[i] != first) return std::nullopt;
+  return first;
 }
 
 class SdlSound : public SoundBuffer {
@@ -158,6 +191,20 @@ class SdlBackend : public Backend {
     ids_[SDL_GetWindowID(raw)] = id;
     win.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_ACCELERATED));
     if (!win.renderer) win.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_SOFTWARE));
+    SDL_RendererInfo info;
+    win.targets = win.renderer && SDL_GetRendererInfo(win.renderer.get(), &info) == 0 &&
+                  (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    // Where every pixel is drawn by the processor anyway (OpenGL in
+    // software, as on a machine without a GPU or under a virtual X server),
+    // the window's own pixels are written directly instead: the margin once,
+    // then only the playfield, stretched here, and only its rectangle is sent
+    // to the screen. A renderer without texture targets stretches here too.
+    win.direct = win.renderer && DrawsInSoftware(win.renderer.get());
+    if (win.direct) {
+      win.renderer.reset();
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the system's own framebuffer
+    }
+    win.stretch_here = !win.targets;
     return id;
   }
 
@@ -204,7 +251,24 @@ class SdlBackend : public Backend {
 
   void SetWindowContent(WindowId id, const Surface& content) override {
     Win& w = windows_.at(id);
+    if (w.direct) {
+      w.content_colour = OneColour(content);
+      if (w.content_colour) w.content_pixels = Surface();
+      else w.content_pixels = content;
+      w.content_drawn = false;
+      PresentDirect(w, nullptr);
+      return;
+    }
     if (!w.renderer) return;
+    // A plain margin is the colour the window is cleared with before each
+    // frame: nothing to upload, nothing more to draw.
+    w.content_colour = OneColour(content);
+    if (w.content_colour) {
+      w.content.reset();
+      w.content_w = w.content_h = 0;
+      Present(w);
+      return;
+    }
     if (!w.content || w.content_w != content.width() || w.content_h != content.height()) {
       w.content.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                         SDL_TEXTUREACCESS_STREAMING, content.width(), content.height()));
@@ -217,6 +281,7 @@ class SdlBackend : public Backend {
 
   bool InitDisplay(WindowId id, std::string* error) override {
     Win& w = windows_.at(id);
+    if (w.direct) return true;  // paced by the frame timer alone
     if (!w.renderer) {
       *error = std::string("Cannot initialise the display: ") + SDL_GetError();
       return false;
@@ -228,19 +293,35 @@ class SdlBackend : public Backend {
 
   void PresentFrame(WindowId id, const Surface& frame, Rect dest) override {
     Win& w = windows_.at(id);
-    if (!w.renderer) return;
+    if (!w.renderer && !w.direct) return;
     // A hidden or minimised window shows nothing; presenting it could wait for
     // a vertical blank that never comes. The frame timer keeps the pace.
     if (SDL_GetWindowFlags(w.window.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) return;
+    if (w.direct) {
+      if (dest.left != w.frame_dest.left || dest.top != w.frame_dest.top ||
+          dest.right != w.frame_dest.right || dest.bottom != w.frame_dest.bottom)
+        w.content_drawn = false;  // the margin moves with the playfield
+      w.frame_dest = dest;
+      w.framed = true;
+      PresentDirect(w, &frame);
+      return;
+    }
     if (!w.frame || w.frame_w != frame.width() || w.frame_h != frame.height()) {
       w.frame.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height()));
+      if (w.frame) SDL_SetTextureScaleMode(w.frame.get(), SDL_ScaleModeNearest);
       w.frame_w = frame.width();
       w.frame_h = frame.height();
+      w.enlarged.reset();
     }
     if (!w.frame) return;
-    Upload(w.frame.get(), frame);
     w.frame_dest = dest;
+    if (w.stretch_here && !WholeMultiple(dest, frame.width(), frame.height())) {
+      StretchHere(w, frame);
+    } else {
+      w.stretched.reset();
+      Upload(w.frame.get(), frame);
+    }
     Present(w);
   }
 
@@ -273,22 +354,184 @@ class SdlBackend : public Backend {
     RendererPtr renderer;
     TexturePtr content, frame;
     int content_w = 0, content_h = 0, frame_w = 0, frame_h = 0;
+    std::optional<Pixel> content_colour = Pixel{0};  // when the content is one colour
     Rect frame_dest;
+    // The frame enlarged pixel for pixel by a whole factor, for a smooth
+    // stretch by the remaining fraction.
+    TexturePtr enlarged;
+    int enlarged_factor = 0;
+    bool targets = false;  // the renderer can draw into a texture
+    // Drawn directly into the window's own pixels, without a renderer.
+    bool direct = false;
+    SDL_Surface* surface = nullptr;  // as last seen, to notice a new one
+    int surface_w = 0, surface_h = 0;
+    Surface content_pixels;     // the content, when it is not one colour
+    bool content_drawn = false;  // the window's pixels hold the content
+    bool framed = false;         // a frame has been shown at frame_dest
+    bool direct_failed = false;  // said once on stderr
+    // Fitted frames are stretched on the processor into `stretched`.
+    bool stretch_here = false;
+    TexturePtr stretched;
+    int stretched_w = 0, stretched_h = 0;
     CursorShape cursor = CursorShape::kArrow;
     std::optional<Rect> cross_area;
   };
 
   void Present(Win& w) {
+    if (w.direct) {
+      // The window's pixels hold the last picture: send them again.
+      PresentDirect(w, nullptr);
+      return;
+    }
     if (!w.renderer) return;
     SDL_Renderer* r = w.renderer.get();
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    const Pixel clear = w.content_colour.value_or(0);
+    SDL_SetRenderDrawColor(r, (clear >> 16) & 255, (clear >> 8) & 255, clear & 255, 255);
     SDL_RenderClear(r);
-    if (w.content) SDL_RenderCopy(r, w.content.get(), nullptr, nullptr);
-    if (w.frame) {
-      const SDL_Rect dst{w.frame_dest.left, w.frame_dest.top, w.frame_dest.Width(), w.frame_dest.Height()};
-      SDL_RenderCopy(r, w.frame.get(), nullptr, &dst);
-    }
+    if (w.content && !w.content_colour) SDL_RenderCopy(r, w.content.get(), nullptr, nullptr);
+    if (w.frame) DrawFrame(w);
     SDL_RenderPresent(r);
+  }
+
+  // Writes into the window's own pixels: the content when it changed (around
+  // the playfield once a frame has been shown), then `frame` if given, and
+  // sends the screen what changed.
+  void PresentDirect(Win& w, const Surface* frame) {
+    if (!(SDL_GetWindowFlags(w.window.get()) & SDL_WINDOW_SHOWN)) return;
+    SDL_Surface* s = SDL_GetWindowSurface(w.window.get());
+    // The window's pixels are written as the game's own: 32 bits, red high.
+    if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000 ||
+        s->format->Gmask != 0x00FF00 || s->format->Bmask != 0x0000FF) {
+      if (!w.direct_failed) std::fprintf(stderr, "Game: cannot draw into the window (%s)\n", SDL_GetError());
+      w.direct_failed = true;
+      return;
+    }
+    if (s != w.surface || s->w != w.surface_w || s->h != w.surface_h) {
+      // A new or resized surface holds nothing yet.
+      w.surface = s;
+      w.surface_w = s->w;
+      w.surface_h = s->h;
+      w.content_drawn = false;
+    }
+    const Rect screen{0, 0, s->w, s->h};
+    const Rect& d = w.frame_dest;
+    const bool whole_screen = !w.content_drawn;
+    if (!w.content_drawn) {
+      DrawContentDirect(w, s);
+      w.content_drawn = true;
+    }
+    if (frame) DrawFrameDirect(w, s, *frame);
+    if (whole_screen || !frame) {
+      SDL_UpdateWindowSurface(w.window.get());
+      return;
+    }
+    const Rect shown = Intersect(d, screen);
+    if (shown.Empty()) return;
+    const SDL_Rect r{shown.left, shown.top, shown.Width(), shown.Height()};
+    SDL_UpdateWindowSurfaceRects(w.window.get(), &r, 1);
+  }
+
+  void DrawContentDirect(Win& w, SDL_Surface* s) {
+    auto* pixels = static_cast<uint8_t*>(s->pixels);
+    if (!w.content_colour) {
+      const Surface& c = w.content_pixels;
+      const int rows = std::min(c.height(), s->h), columns = std::min(c.width(), s->w);
+      for (int y = 0; y < rows; ++y)
+        std::memcpy(pixels + size_t(y) * size_t(s->pitch), c.row(y), size_t(columns) * sizeof(Pixel));
+      return;
+    }
+    const Uint32 colour = SDL_MapRGB(s->format, (*w.content_colour >> 16) & 255,
+                                     (*w.content_colour >> 8) & 255, *w.content_colour & 255);
+    if (!w.framed) {
+      SDL_FillRect(s, nullptr, colour);
+      return;
+    }
+    // Around the playfield: above, below, left and right of it.
+    const Rect& d = w.frame_dest;
+    const SDL_Rect around[] = {{0, 0, s->w, std::max(0, d.top)},
+                               {0, d.bottom, s->w, std::max(0, s->h - d.bottom)},
+                               {0, d.top, std::max(0, d.left), d.Height()},
+                               {d.right, d.top, std::max(0, s->w - d.right), d.Height()}};
+    for (const SDL_Rect& r : around)
+      if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, colour);
+  }
+
+  void DrawFrameDirect(Win& w, SDL_Surface* s, const Surface& frame) {
+    const Rect& d = w.frame_dest;
+    auto* pixels = static_cast<uint8_t*>(s->pixels);
+    const bool inside = d.left >= 0 && d.top >= 0 && d.right <= s->w && d.bottom <= s->h;
+    if (inside && (d.Width() != frame.width() || d.Height() != frame.height())) {
+      auto* at = reinterpret_cast<Pixel*>(pixels + size_t(d.top) * size_t(s->pitch)) + d.left;
+      scaler_.Scale(frame, d.Width(), d.Height(), at, s->pitch / static_cast<int>(sizeof(Pixel)));
+      return;
+    }
+    // Pixel for pixel, cut to the window.
+    const Rect shown = Intersect({d.left, d.top, d.left + frame.width(), d.top + frame.height()},
+                                 {0, 0, s->w, s->h});
+    for (int y = shown.top; y < shown.bottom; ++y)
+      std::memcpy(pixels + size_t(y) * size_t(s->pitch) + size_t(shown.left) * sizeof(Pixel),
+                  frame.row(y - d.top) + (shown.left - d.left), size_t(shown.Width()) * sizeof(Pixel));
+  }
+
+  static bool WholeMultiple(const Rect& d, int w, int h) {
+    return d.Width() % w == 0 && d.Height() % h == 0 && d.Width() / w == d.Height() / h;
+  }
+
+  // Stretches the frame to its rectangle on the processor, into a texture of
+  // the rectangle's size that is then drawn pixel for pixel.
+  void StretchHere(Win& w, const Surface& frame) {
+    const Rect& d = w.frame_dest;
+    if (!w.stretched || w.stretched_w != d.Width() || w.stretched_h != d.Height()) {
+      w.stretched.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, d.Width(), d.Height()));
+      if (w.stretched) SDL_SetTextureScaleMode(w.stretched.get(), SDL_ScaleModeNearest);
+      w.stretched_w = d.Width();
+      w.stretched_h = d.Height();
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!w.stretched || SDL_LockTexture(w.stretched.get(), nullptr, &pixels, &pitch) != 0) {
+      w.stretched.reset();
+      Upload(w.frame.get(), frame);
+      return;
+    }
+    scaler_.Scale(frame, d.Width(), d.Height(), static_cast<Pixel*>(pixels),
+                  pitch / static_cast<int>(sizeof(Pixel)));
+    SDL_UnlockTexture(w.stretched.get());
+  }
+
+  // Draws the frame into its rectangle: pixel for pixel when the rectangle is
+  // a whole multiple of it; otherwise enlarged pixel for pixel by a whole
+  // factor and then smoothly to the rectangle, so every playfield pixel keeps
+  // its share of the screen and only its edges are blended (or as stretched
+  // on the processor, to the same effect).
+  void DrawFrame(Win& w) {
+    SDL_Renderer* r = w.renderer.get();
+    const Rect& d = w.frame_dest;
+    const SDL_Rect dst{d.left, d.top, d.Width(), d.Height()};
+    if (w.stretched && w.stretched_w == d.Width() && w.stretched_h == d.Height()) {
+      SDL_RenderCopy(r, w.stretched.get(), nullptr, &dst);
+      return;
+    }
+    const bool whole = WholeMultiple(d, w.frame_w, w.frame_h);
+    const int factor = PixelFactor(d, w.frame_w, w.frame_h);
+    if (whole || !w.targets) {
+      SDL_RenderCopy(r, w.frame.get(), nullptr, &dst);
+      return;
+    }
+    if (!w.enlarged || w.enlarged_factor != factor) {
+      w.enlarged.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         w.frame_w * factor, w.frame_h * factor));
+      if (w.enlarged) SDL_SetTextureScaleMode(w.enlarged.get(), SDL_ScaleModeLinear);
+      w.enlarged_factor = factor;
+    }
+    if (!w.enlarged || SDL_SetRenderTarget(r, w.enlarged.get()) != 0) {
+      SDL_RenderCopy(r, w.frame.get(), nullptr, &dst);
+      return;
+    }
+    SDL_RenderCopy(r, w.frame.get(), nullptr, nullptr);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderCopy(r, w.enlarged.get(), nullptr, &dst);
   }
 
   void UpdateCursor() {
@@ -420,6 +663,7 @@ class SdlBackend : public Backend {
     }
   }
 
+  SharpScaler scaler_;
   uint64_t frequency_ = 1, start_ = 0;
   std::map<WindowId, Win> windows_;
   std::map<Uint32, WindowId> ids_;

@@ -14,7 +14,7 @@ game_pid=
 trap '[[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/bin"
 
-env PATH="$work/bin" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" 2>"$work/stderr" &
+env PATH="$work/bin" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" 2>"$work/stderr" &
 game_pid=$!
 
 wait_start_screen
@@ -56,7 +56,7 @@ exec /bin/sleep 60
 SCRIPT
 chmod +x "$work/hanging/zenity"
 : >"$work/stderr"
-env PATH="$work/hanging" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" 2>"$work/stderr" &
+env PATH="$work/hanging" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" 2>"$work/stderr" &
 game_pid=$!
 wait_start_screen
 click_at "$start_screen" 380 170

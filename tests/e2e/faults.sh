@@ -15,6 +15,7 @@ game_pid=
 trap '[[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 unset DISPLAY WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export XDG_DATA_HOME="$work/data"  # the settings folder, not the user's
 
 # The game as installed in a folder of its own: the binary, and assets made of
 # links to the real files, so that one of them can be taken away or spoiled.

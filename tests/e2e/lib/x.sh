@@ -1,10 +1,11 @@
 # Shared steps of the end-to-end tests: the real game in a real X server,
 # driven with xdotool and checked on screenshots. Every wait is a bounded poll.
 
-# Re-runs the calling script inside a fresh Xvfb on a free display.
+# Re-runs the calling script inside a fresh Xvfb on a free display, of the
+# size in E2E_SCREEN (1280x1024x24 unless the script sets another).
 in_x() {
   if [[ -z "${E2E_IN_X:-}" ]]; then
-    E2E_IN_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+    E2E_IN_X=1 exec xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1280x1024x24} -nolisten tcp" bash "$0" "$@"
   fi
 }
 
@@ -70,10 +71,11 @@ click_at() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-# start_game BINARY: starts it silently, with its stderr kept.
+# start_game BINARY: starts it silently, with its stderr kept and its
+# settings in a folder of its own ($shot_dir/data/game), not the user's.
 start_game() {
-  shot_dir=$(mktemp -d)
-  SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$1" 2>"$shot_dir/stderr" &
+  shot_dir=${shot_dir:-$(mktemp -d)}
+  XDG_DATA_HOME="$shot_dir/data" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$1" 2>"$shot_dir/stderr" &
   game_pid=$!
 }
 

@@ -130,6 +130,11 @@ void TMainForm::NewGame() {
   startup.SetEnabled(true);
 }
 
+void TMainForm::LoadGame() {
+  pending_level_.clear();
+  startup.SetEnabled(true);
+}
+
 void TMainForm::Menu1Click() {
   SetVisible(false);
   Form3->Show();

@@ -66,6 +66,64 @@ TEST(Screens, TheStartScreenShowsItsButtonsAndTheCredits) {
   EXPECT_GT(count_letters(bottom - 10, bottom, [](Pixel p) { return (p >> 16) == 255 && ((p >> 8) & 255) < 60; }), 0);
 }
 
+TEST(Screens, APressAnywhereOnTheCreditsDoesNothing) {
+  GameHarness game;
+  game.RunFor(100);
+  const TGradText& credits = game.Start().GradText1;
+  const TSpeedButton& quit = game.Start().SpeedButton4;
+  // The credits' top row lies over the bottom row of "Quit".
+  ASSERT_LT(credits.Top(), quit.Top() + quit.Height());
+  std::vector<std::pair<int, int>> spots;
+  for (int y = credits.Top(); y < credits.Top() + credits.Height(); y += 5)
+    for (int x = credits.Left(); x < credits.Left() + credits.Width(); x += 7) spots.emplace_back(x, y);
+  spots.emplace_back(credits.Left() + credits.Width() / 2, credits.Top());
+  for (const auto& [x, y] : spots) {
+    game.Click(game.Start().Window(), x, y);
+    game.RunFor(20);
+    ASSERT_FALSE(game.App().Terminated()) << "a press at " << x << ", " << y << " ended the game";
+  }
+  game.RunFor(1500);
+  EXPECT_FALSE(game.Main().startup.Enabled());
+  EXPECT_TRUE(game.backend.DialogRequests().empty());
+  EXPECT_FALSE(game.Start().Options.Visible());
+  EXPECT_EQ(game.backend.FrontWindow(), game.Start().Window());
+  EXPECT_EQ(Walkers(game), 0);
+}
+
+// "New Game" and "Load Game" pressed within a second: one wait, from the first
+// press, and the later choice decides what loads.
+TEST(StartButtons, TheLaterOfTwoChoicesWithinASecondWins) {
+  struct Case {
+    const char* name;
+    bool new_game_first;
+    bool dialog;  // the dialog comes; otherwise the first level without it
+  };
+  for (const Case& c : {Case{"Load Game after New Game", true, true},
+                        Case{"New Game after Load Game", false, false}}) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    game.RunFor(50);
+    const std::string chosen = WriteLevel("later-choice", {"0", "Menr", "40", "380", "500"});
+    game.backend.ScriptDialog(chosen);
+    const TSpeedButton& first = c.new_game_first ? game.Start().SpeedButton1 : game.Start().SpeedButton2;
+    const TSpeedButton& second = c.new_game_first ? game.Start().SpeedButton2 : game.Start().SpeedButton1;
+    const int64_t pressed = game.Now();
+    game.ClickButton(first);
+    game.RunFor(600);
+    game.ClickButton(second);
+    game.RunUntil(pressed + 990 * kMs);
+    EXPECT_EQ(Walkers(game), 0);
+    EXPECT_TRUE(game.backend.DialogRequests().empty());
+    game.RunUntil(pressed + 1040 * kMs);
+    EXPECT_EQ(game.backend.DialogRequests().size(), c.dialog ? 1u : 0u);
+    EXPECT_EQ(Walkers(game), c.dialog ? 1 : 3);
+    EXPECT_EQ(game.backend.FrontWindow(), game.Main().Window());
+    game.RunFor(2000);
+    EXPECT_EQ(game.backend.DialogRequests().size(), c.dialog ? 1u : 0u) << "one load only";
+    EXPECT_EQ(Walkers(game), c.dialog ? 1 : 3);
+  }
+}
+
 TEST(LoadGame, TwoClicksWithinASecondStartOneLoadASecondAfterTheFirst) {
   GameHarness game;
   game.RunFor(50);

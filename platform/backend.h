@@ -52,6 +52,7 @@ class Backend {
   // Waits until an event is pending or the clock reaches `until` (microseconds).
   virtual void WaitUntil(int64_t until) = 0;
 
+  // Raises an error when the window cannot be made.
   virtual WindowId CreateWindow(const std::string& title) = 0;
   virtual void DestroyWindow(WindowId id) = 0;
   virtual void ShowWindow(WindowId id, bool visible) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/error.h"
 #include "platform/wav.h"
 
 namespace game {
@@ -27,6 +28,7 @@ void HeadlessBackend::WaitUntil(int64_t until) {
 }
 
 WindowId HeadlessBackend::CreateWindow(const std::string& title) {
+  if (window_failure_at_ > 0 && --window_failure_at_ == 0) throw Error(window_failure_);
   const WindowId id = next_window_++;
   windows_[id].title = title;
   return id;

@@ -61,6 +61,11 @@ class HeadlessBackend : public Backend, public AudioDevice {
   WindowId FrontWindow() const;
   // What the window shows: its content with the last frame over it.
   Surface Screenshot(WindowId id) const;
+  // Makes the window creation number `nth` from now (1: the next) raise this reason.
+  void FailWindowCreation(int nth, std::string reason) {
+    window_failure_at_ = nth;
+    window_failure_ = std::move(reason);
+  }
   // Fails the next display initialisation with this reason.
   void FailDisplay(std::string reason) { display_failure_ = std::move(reason); }
 
@@ -102,6 +107,8 @@ class HeadlessBackend : public Backend, public AudioDevice {
   WindowId next_window_ = 1;
   int next_raise_ = 1;
   std::string display_failure_;
+  int window_failure_at_ = 0;
+  std::string window_failure_;
   bool audio_ok_ = true;
   std::vector<SoundStart> sound_starts_;
   int next_copy_ = 0;

@@ -13,7 +13,7 @@ build_pkgs=(
 )
 test_pkgs=(
   clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
+  xvfb xauth xdotool x11-utils imagemagick desktop-file-utils openbox uidmap
 )
 
 want=("${build_pkgs[@]}")

@@ -377,6 +377,96 @@ TEST(Options, SoundCanBeSwitchedOffAndThePlayfieldEnlarged) {
   EXPECT_FALSE(panel.Visible());
 }
 
+// Opens the options panel on the start screen.
+OptionsPanel& OpenOptions(GameHarness& game) {
+  game.ClickButton(game.Start().SpeedButton3);
+  game.RunFor(50);
+  return game.Start().Options;
+}
+
+void ClickRow(GameHarness& game, OptionsPanel::Row row) {
+  const Rect r = game.Start().Options.RowRect(row);
+  game.Click(game.Start().Window(), r.left + 10, r.top + 10);
+  game.RunFor(50);
+}
+
+// The panel as painted: every row's text in a box as high as the text needs,
+// rows one below the other, all inside the panel's frame, and nothing of the
+// lettering outside those boxes; at every screen size and in every state.
+TEST(Options, EveryRowReadsWholeInsideThePanel) {
+  const struct {
+    int w, h;
+  } screens[] = {{1024, 768}, {1280, 1024}, {1600, 1200}, {1920, 1080}, {2560, 1600}, {3840, 2160}};
+  for (const auto& screen : screens) {
+    GameHarness game(60, GAME_SOURCE_ASSETS, screen.w, screen.h);
+    game.RunFor(50);
+    OptionsPanel& panel = OpenOptions(game);
+    ASSERT_TRUE(panel.Visible());
+    // Every state the two setting rows can take: both sound settings with
+    // each playfield size the screen offers.
+    for (int state = 0; state < 2 * (panel.MaxScale > 1 ? 2 : 1); ++state) {
+      SCOPED_TRACE(::testing::Message()
+                   << screen.w << " x " << screen.h << ", sound " << panel.SoundOn << ", scale "
+                   << panel.Scale << " of " << panel.MaxScale);
+      const Surface shot = game.backend.Screenshot(game.Start().Window());
+      const Rect outer = panel.BoundsRect();
+      const Rect inner{outer.left + 2, outer.top + 2, outer.right - 2, outer.bottom - 2};
+      EXPECT_TRUE(outer.left >= 0 && outer.top >= 0 && outer.right <= shot.width() &&
+                  outer.bottom <= shot.height());
+      auto inside = [](const Rect& r, const Rect& in) {
+        return r.left >= in.left && r.top >= in.top && r.right <= in.right && r.bottom <= in.bottom;
+      };
+      const Rect title = panel.TitleBox();
+      EXPECT_TRUE(inside(title, inner));
+      std::vector<Rect> boxes{title};
+      int last_bottom = title.bottom;
+      for (const OptionsPanel::Line& line : panel.Lines()) {
+        SCOPED_TRACE(line.text);
+        EXPECT_GE(line.row.top, last_bottom) << "the row starts inside the one above";
+        EXPECT_TRUE(inside(line.text_box, line.row)) << "the text leaves its row";
+        EXPECT_TRUE(inside(line.row, inner)) << "the row leaves the panel";
+        last_bottom = line.row.bottom;
+        boxes.push_back(line.text_box);
+      }
+      int stray = 0;
+      for (int y = inner.top; y < inner.bottom; ++y)
+        for (int x = inner.left; x < inner.right; ++x) {
+          if (shot.At(x, y) == 0) continue;
+          bool in_a_box = false;
+          for (const Rect& b : boxes) in_a_box = in_a_box || b.Contains(x, y);
+          stray += !in_a_box;
+        }
+      EXPECT_EQ(stray, 0) << "lettering outside the text boxes";
+      // Next state: sound, then size.
+      ClickRow(game, OptionsPanel::Row::kSound);
+      if (state % 2 == 1) ClickRow(game, OptionsPanel::Row::kSize);
+    }
+  }
+}
+
+// The cross-hair shows over the playfield's rectangle on screen, from the
+// moment its size changes; here while the start screen is up in front.
+TEST(Options, TheCrossHairAreaFollowsThePlayfieldSize) {
+  GameHarness game(60, GAME_SOURCE_ASSETS, 1920, 1280);
+  game.RunFor(50);
+  OptionsPanel& panel = OpenOptions(game);
+  ASSERT_EQ(panel.MaxScale, 2);
+  const auto& main = game.backend.WindowState(game.Main().Window());
+  for (int scale : {2, 1, 2}) {
+    SCOPED_TRACE(scale);
+    ClickRow(game, OptionsPanel::Row::kSize);
+    ASSERT_EQ(game.Main().DXDraw.Scale(), scale);
+    ASSERT_TRUE(main.cross_area.has_value());
+    EXPECT_EQ(main.cross_area->left, 0);
+    EXPECT_EQ(main.cross_area->top, 0);
+    EXPECT_EQ(main.cross_area->right, 800 * scale);
+    EXPECT_EQ(main.cross_area->bottom, 600 * scale);
+    game.RunFrames(1);
+    EXPECT_EQ(main.frame_dest.right, main.cross_area->right) << "the playfield as presented";
+    EXPECT_EQ(main.frame_dest.bottom, main.cross_area->bottom);
+  }
+}
+
 TEST(Options, AnEnlargedPlayfieldMapsTheMouseBackToPlayfieldPixels) {
   GameHarness game;
   game.RunFor(50);

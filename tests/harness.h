@@ -26,8 +26,9 @@ constexpr int64_t kMs = 1000;
 
 class GameHarness {
  public:
-  explicit GameHarness(int refresh_hz = 60, const std::string& assets = GAME_SOURCE_ASSETS)
-      : backend(refresh_hz) {
+  explicit GameHarness(int refresh_hz = 60, const std::string& assets = GAME_SOURCE_ASSETS,
+                       int desktop_width = 1024, int desktop_height = 768)
+      : backend(refresh_hz, desktop_width, desktop_height) {
     std::string error;
     program = Program::Create(backend, assets, &error);
     if (!program) throw std::runtime_error(error);

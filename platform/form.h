@@ -113,6 +113,11 @@ class Form {
   int ClientWidth() const;
   int ClientHeight() const;
 
+  // A control moved, changed size, or was shown or hidden: the form is
+  // painted again, and the cross-hair area is the cross-hair control's
+  // rectangle from now on.
+  void ControlsChanged();
+
   void AddControl(Control* control) { controls_.push_back(control); }
   void RemoveControl(Control* control);
   const std::vector<Control*>& Controls() const { return controls_; }
@@ -121,6 +126,8 @@ class Form {
   virtual void HandleMouse(const Event& event);
 
  private:
+  // Hands the window its cursor: the form's own, and the cross-hair over the
+  // visible control that asks for it, at its rectangle on screen.
   void UpdateCursor();
   Control* ControlAt(int x, int y) const;
 

@@ -146,7 +146,13 @@ void Application::HandleException(const std::exception& e) {
   std::string text = e.what();
   if (text.empty() || text.back() != '.') text += '.';
   std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
-  backend_.ShowErrorBox(title_, text);
+  // As the system's own message box does, the report runs a loop of its own:
+  // messages and timers go on, the frame steps (idle work) wait.
+  if (backend_.StartErrorBox(title_, text)) {
+    RunModal([this] { return backend_.PollErrorBox(); });
+  } else {
+    backend_.ShowErrorBox(title_, text);
+  }
 }
 
 void Application::Guard(const std::function<void()>& f) {

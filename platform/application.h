@@ -79,7 +79,8 @@ class Application {
   int ExitCode() const { return exit_code_; }
 
   // The default error report: a message box with the title as caption and the
-  // message with a full stop added, and one line on stderr.
+  // message with a full stop added, and one line on stderr. While the box is
+  // open the loop runs modal, as for a dialog.
   void HandleException(const std::exception& e);
   // Runs `f`, reporting any error it raises.
   void Guard(const std::function<void()>& f);

@@ -259,6 +259,48 @@ TEST(LoadGame, AMissingPictureStopsTheLoadWithAReportAndThePlayfieldStillShows) 
   EXPECT_EQ(game.Walker(2), nullptr);
 }
 
+TEST(Reports, WhileAReportIsOpenTimersFireAndFramesWait) {
+  GameHarness game;
+  game.RunFor(50);
+  game.backend.SetReportDelay(3000 * kMs);  // the player reads it for three seconds
+  // Slot 0 is placed and armed (500 ms); slot 1's picture is missing: the report.
+  game.backend.ScriptDialog(WriteLevel("report-open", {"1", "Menr", "40", "380", "500", "Nope", "300", "380", "100"}));
+  const int64_t clicked = game.Now();
+  game.ClickButton(game.Start().SpeedButton2);
+  // Looks at the game 600 ms after the load, while the report is open.
+  struct Seen {
+    int64_t at = 0;
+    bool modal = false;
+    int walk_flag = -1;
+    int frames = 0;
+    size_t reports = 0;
+  } seen;
+  int frames_at_load = -1;
+  TTimer at_load(game.App(), "at_load", 1000, true);
+  at_load.SetOnTimer([&] {
+    frames_at_load = game.Frames();
+    at_load.SetEnabled(false);
+  });
+  TTimer probe(game.App(), "probe", 1600, true);
+  probe.SetOnTimer([&] {
+    seen = {game.Now(), game.App().InModal(), game.State().EnemySlots[0].WalkFlag, game.Frames(),
+            game.backend.ErrorReports().size()};
+    probe.SetEnabled(false);
+  });
+  RunUntilDialogs(game, 1);
+  ASSERT_EQ(game.backend.ErrorReports().size(), 1u);
+  EXPECT_EQ(game.backend.ErrorReports()[0].text, "Image 'Nope' not found.");
+  EXPECT_GE(game.Now() - clicked, 4000 * kMs) << "the report was open three seconds";
+  EXPECT_GE(seen.at - clicked, 1600 * kMs);
+  EXPECT_LT(seen.at - clicked, 1650 * kMs) << "the timer fired while the report was open";
+  EXPECT_TRUE(seen.modal);
+  EXPECT_EQ(seen.reports, 1u);
+  EXPECT_EQ(seen.walk_flag, 1) << "slot 0 started walking after its own 500 ms";
+  EXPECT_EQ(seen.frames, frames_at_load) << "no frames while the report is open";
+  game.RunFor(100);
+  EXPECT_GT(game.Frames(), seen.frames) << "frames go on once it is closed";
+}
+
 TEST(AltM, DuringTheWaitHidesThePlayfieldAndTheLoadShowsItAgain) {
   GameHarness game;
   game.RunFor(50);

@@ -84,6 +84,14 @@ class HeadlessBackend : public Backend, public AudioDevice {
 
   // --- Dialogs ---
   void ShowErrorBox(const std::string& title, const std::string& text) override;
+  bool StartErrorBox(const std::string& title, const std::string& text) override;
+  bool PollErrorBox() override;
+  // Each report stays open this long (microseconds); 0 by default. While a
+  // report shown by StartErrorBox is open, time goes on; one shown by
+  // ShowErrorBox holds everything still for that long.
+  void SetReportDelay(int64_t delay) { report_delay_ = delay; }
+  // Whether reports can be shown beside the loop (StartErrorBox); true by default.
+  void SetReportsBesideLoop(bool beside) { report_beside_loop_ = beside; }
   struct Report {
     std::string title, text;
   };
@@ -113,6 +121,9 @@ class HeadlessBackend : public Backend, public AudioDevice {
   std::vector<SoundStart> sound_starts_;
   int next_copy_ = 0;
   std::vector<Report> reports_;
+  int64_t report_delay_ = 0;
+  bool report_beside_loop_ = true;
+  std::vector<int64_t> report_closes_;  // of the open reports, the latest last
   struct DialogAnswer {
     std::optional<std::string> answer;
     int64_t delay;

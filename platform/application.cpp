@@ -41,6 +41,11 @@ Form* Application::FormOf(WindowId id) const {
 }
 
 void Application::Restore() {
+  // While a dialog or report of the game is open it is the game's front
+  // window; the windows it belongs to stay as they are. (A window manager may
+  // not map a minimised window that has a modal dialog of its own, and
+  // waiting for it would freeze the game.)
+  if (InModal()) return;
   for (Form* f : forms_)
     if (f->Visible() && backend_.IsMinimized(f->Window())) backend_.RestoreWindow(f->Window());
 }

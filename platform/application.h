@@ -50,7 +50,8 @@ class Application {
   // The message hook; replaces any earlier one. Pass nullptr to remove it.
   void SetOnMessage(MessageHook hook) { on_message_ = std::move(hook); }
   bool HasMessageHook() const { return static_cast<bool>(on_message_); }
-  // Un-minimises the game's windows if they are minimised.
+  // Un-minimises the game's windows if they are minimised; not while a
+  // dialog or report of the game is open.
   void Restore();
   // The last active visible window of the game becomes the foreground window.
   void BringToFront();

@@ -18,7 +18,9 @@ namespace {
 
 // A window of the list may be gone by the time it is asked about: such
 // errors are expected, and Xlib's default handler would end the game.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
 
 // The values of a window property of 32-bit items (XIDs, cardinals).
 std::vector<unsigned long> Property32(Display* display, Window window, Atom name, Atom type) {
@@ -27,10 +29,11 @@ std::vector<unsigned long> Property32(Display* display, Window window, Atom name
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<unsigned long> values;
-  if (XGetWindowProperty(display, window, name, 0, 4096, False, type, &actual, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(display, window, name, 0, 4096, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
       data && actual == type && format == 32) {
-    const auto* items = reinterpret_cast<const unsigned long*>(data);  // Xlib keeps 32-bit items in longs
+    const auto* items =
+        reinterpret_cast<const unsigned long*>(data);  // Xlib keeps 32-bit items in longs
     values.assign(items, items + count);
   }
   if (data) XFree(data);
@@ -53,7 +56,8 @@ bool AttachWindowOfProcess(SDL_Window* owner, int64_t pid) {
   XSync(display, False);
   auto* previous = XSetErrorHandler(IgnoreXError);
   bool attached = false;
-  for (const unsigned long client : Property32(display, DefaultRootWindow(display), client_list, XA_WINDOW)) {
+  for (const unsigned long client :
+       Property32(display, DefaultRootWindow(display), client_list, XA_WINDOW)) {
     const std::vector<unsigned long> owner_pid = Property32(display, client, wm_pid, XA_CARDINAL);
     if (owner_pid.size() != 1 || static_cast<int64_t>(owner_pid[0]) != pid) continue;
     XSetTransientForHint(display, client, info.info.x11.window);

@@ -45,6 +45,8 @@ std::optional<std::string> DialogProcess::Poll() {
   return path;
 }
 
-std::unique_ptr<FileDialog> CreateFileDialog() { return std::make_unique<DialogProcess>(); }
+std::unique_ptr<FileDialog> CreateFileDialog() {
+  return std::make_unique<DialogProcess>();
+}
 
 }  // namespace game

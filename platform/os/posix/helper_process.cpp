@@ -19,8 +19,10 @@ HelperProcess::~HelperProcess() {
     kill(pid_, SIGTERM);
     pid_t ended = 0;
     for (int i = 0; i < 50 && (ended = waitpid(pid_, nullptr, WNOHANG)) == 0; ++i) usleep(10'000);
-    if (ended == 0) kill(pid_, SIGKILL);
-    else pid_ = -1;  // already reaped: its id may be another's now
+    if (ended == 0)
+      kill(pid_, SIGKILL);
+    else
+      pid_ = -1;  // already reaped: its id may be another's now
   }
   Reap();
 }

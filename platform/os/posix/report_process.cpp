@@ -37,6 +37,8 @@ class ReportProcess : public ReportBox {
 
 }  // namespace
 
-std::unique_ptr<ReportBox> CreateReportBox() { return std::make_unique<ReportProcess>(); }
+std::unique_ptr<ReportBox> CreateReportBox() {
+  return std::make_unique<ReportProcess>();
+}
 
 }  // namespace game

@@ -47,6 +47,9 @@ class TGradText : public Control {
   void SetLines(const std::vector<std::string>& lines);
 
   void Paint(Surface& canvas) override;
+  // Presses, moves and releases over the text reach no handler: the control
+  // takes them, so they reach nothing beneath it either.
+  bool WantsMouse() const override { return true; }
 
   // How often the control's properties asked for a repaint.
   int Invalidations() const { return invalidations_; }

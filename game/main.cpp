@@ -34,12 +34,8 @@ int main(int argc, char** argv) {
     game::UseFonts use_fonts(fonts);
     const std::string assets = game::FindAssetDir(argv[0]);
     game::SetWindowIconFile(assets + "/icons/game-64.bmp");
-    std::unique_ptr<game::Program> program = game::Program::Create(*backend, assets, &error);
-    if (!program) {
-      std::fprintf(stderr, "Game: %s\n", error.c_str());
-      backend->ShowErrorBox("Game", error);
-      return game::Program::kStartFailure;
-    }
+    std::unique_ptr<game::Program> program = game::Program::CreateOrReport(*backend, assets);
+    if (!program) return game::Program::kStartFailure;
     // Lets `activate` bring the running game to the front.
     std::unique_ptr<game::ActivationChannel> activation = game::ListenForActivation(program->app);
     if (char* folder = SDL_GetPrefPath("", "game")) {

@@ -161,6 +161,11 @@ void TMainForm::SetPlayfieldSize(PlayfieldSize size) {
   Invalidate();
 }
 
+void TMainForm::LoadGame() {
+  pending_level_.clear();
+  startup.SetEnabled(true);
+}
+
 void TMainForm::Menu1Click() {
   if (OnLeaveTest) {
     OnLeaveTest();

@@ -68,6 +68,9 @@ class TMainForm : public Form {
   // state and the game timers start afresh, and after the same delay as a
   // load the first bundled level is placed without the dialog.
   void NewGame();
+  // "Load Game": the dialog a second after the first press of either start
+  // button. The later choice wins, so this drops a level "New Game" set.
+  void LoadGame();
   std::string FirstLevel;
   // As "New Game", on the level a level file with this text holds: the level
   // editor's "Test".

@@ -1,5 +1,7 @@
 #include "game/options_panel.h"
 
+#include <algorithm>
+
 #include "game/settings.h"
 #include "platform/font.h"
 #include "platform/text_layout.h"
@@ -7,11 +9,16 @@
 namespace game {
 namespace {
 
-constexpr int kRowHeight = 34;
+constexpr int kRowHeight = 34;  // at least; a row is as high as its text needs
+constexpr int kRowPadding = 6;  // above and below the text
 constexpr int kFirstRow = 56;
+constexpr int kTitleTop = 12;
+constexpr int kBottomMargin = 12;
 constexpr Pixel kLettering = Rgb(40, 110, 255);  // the blue of the button lettering
 constexpr Pixel kHot = Rgb(120, 180, 255);
 constexpr Pixel kFrame = Rgb(30, 70, 160);
+constexpr size_t kEditLine = 5;
+constexpr size_t kBackLine = 6;
 
 FontSpec PanelFont(int size) {
   FontSpec asked;
@@ -23,12 +30,42 @@ FontSpec PanelFont(int size) {
 
 }  // namespace
 
-OptionsPanel::OptionsPanel(Form& owner) : Control(owner) { SetVisible(false); }
+OptionsPanel::OptionsPanel(Form& owner) : Control(owner) {
+  SetVisible(false);
+}
 
 Rect OptionsPanel::RowRect(Row row) const {
-  const int index = row == Row::kSound ? 0 : row == Row::kSize ? 1 : row == Row::kEdit ? 5 : 6;
-  const int top = Top() + kFirstRow + index * kRowHeight;
-  return {Left() + 16, top, Left() + Width() - 16, top + kRowHeight};
+  const size_t index = row == Row::kSound  ? 0
+                       : row == Row::kSize ? 1
+                       : row == Row::kEdit ? kEditLine
+                                           : kBackLine;
+  return Lines()[index].row;
+}
+
+std::vector<OptionsPanel::Line> OptionsPanel::Lines() const {
+  const FontFace* body = Fonts().Find(PanelFont(14));
+  std::vector<Line> lines;
+  int top = Top() + kFirstRow;
+  const std::vector<std::string> texts = Text();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    Line line;
+    line.text = texts[i];
+    const Rect room{Left() + 24, top + kRowPadding, Left() + Width() - 16, top + kRowPadding};
+    const int text_height = body ? MeasureText(*body, line.text, room).Height() : 0;
+    const int height = std::max(kRowHeight, text_height + 2 * kRowPadding);
+    line.row = {Left() + 16, top, Left() + Width() - 16, top + height};
+    line.text_box = {room.left, room.top, room.right, room.top + text_height};
+    line.clickable = i < 2 || i >= kEditLine;
+    lines.push_back(std::move(line));
+    top += height;
+  }
+  return lines;
+}
+
+Rect OptionsPanel::TitleBox() const {
+  const FontFace* title = Fonts().Find(PanelFont(22));
+  const int height = title ? title->LineHeight() : 0;
+  return {Left() + 16, Top() + kTitleTop, Left() + Width() - 16, Top() + kTitleTop + height};
 }
 
 std::vector<std::string> OptionsPanel::Text() const {
@@ -52,15 +89,14 @@ void OptionsPanel::Paint(Surface& canvas) {
   const FontFace* title = Fonts().Find(PanelFont(22));
   const FontFace* body = Fonts().Find(PanelFont(14));
   if (!title || !body) return;
-  DrawTextBlock(canvas, *title, "Options", {r.left, r.top + 12, r.right, r.top + 50}, TextAlign::kCenter,
-                kLettering);
-  const std::vector<std::string> lines = Text();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int top = r.top + kFirstRow + static_cast<int>(i) * kRowHeight;
-    const bool clickable = i < 2 || i >= 5;
-    DrawTextBlock(canvas, *body, lines[i], {r.left + 24, top + 6, r.right - 16, top + kRowHeight},
-                  TextAlign::kLeft, clickable ? kHot : kLettering);
-  }
+  DrawTextBlock(canvas, *title, "Options", TitleBox(), TextAlign::kCenter, kLettering);
+  const std::vector<Line> lines = Lines();
+  for (const Line& line : lines)
+    DrawTextBlock(canvas, *body, line.text, line.text_box, TextAlign::kLeft,
+                  line.clickable ? kHot : kLettering);
+  // The panel grows to hold its rows; it is painted again at its new size.
+  const int needed = lines.back().row.bottom + kBottomMargin - Top();
+  if (needed > Height()) SetHeight(needed);
 }
 
 void OptionsPanel::MouseDown(MouseButton button, uint32_t, int x, int y) {

@@ -26,6 +26,20 @@ class OptionsPanel : public Control {
   enum class Row { kSound, kSize, kEdit, kBack };
   Rect RowRect(Row row) const;
 
+  // A line of the panel as it stands on screen: its text, the row it makes
+  // (a click anywhere in it counts), and the box its text is drawn in, as
+  // high as the text needs in the panel's font, wrapped lines included. Each
+  // row starts below the one before, so no text runs into the next row.
+  struct Line {
+    std::string text;
+    Rect row;
+    Rect text_box;
+    bool clickable = false;
+  };
+  std::vector<Line> Lines() const;
+  // Where the title is drawn, as high as it needs.
+  Rect TitleBox() const;
+
   void Paint(Surface& canvas) override;
   bool WantsMouse() const override { return true; }
   void MouseDown(MouseButton button, uint32_t shift, int x, int y) override;

@@ -1,6 +1,7 @@
 #include "game/program.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace game {
 
@@ -8,7 +9,23 @@ std::unique_ptr<Program> Program::Create(Backend& backend, const std::string& as
                                          std::string* error) {
   std::optional<GameAssets> assets = LoadAssets(asset_dir, error);
   if (!assets) return nullptr;
-  return std::unique_ptr<Program>(new Program(backend, std::move(*assets)));
+  try {
+    return std::unique_ptr<Program>(new Program(backend, std::move(*assets)));
+  } catch (const std::exception& e) {
+    // A window that cannot be made: the forms made so far are gone again.
+    *error = e.what();
+    return nullptr;
+  }
+}
+
+std::unique_ptr<Program> Program::CreateOrReport(Backend& backend, const std::string& asset_dir) {
+  std::string error;
+  std::unique_ptr<Program> program = Create(backend, asset_dir, &error);
+  if (!program) {
+    std::fprintf(stderr, "Game: %s\n", error.c_str());
+    backend.ShowErrorBox("Game", error);
+  }
+  return program;
 }
 
 Program::Program(Backend& backend, GameAssets loaded) : app(backend), assets(std::move(loaded)) {

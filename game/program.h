@@ -20,8 +20,12 @@ class Program {
 
   // Loads the assets from `asset_dir` and creates the forms. Returns null with
   // a message naming the file when an asset cannot be loaded.
+  // Returns null with the reason when a window cannot be made.
   static std::unique_ptr<Program> Create(Backend& backend, const std::string& asset_dir,
                                          std::string* error);
+  // Create, and when the game cannot start, says why: one line on stderr and
+  // the message box. The game then ends with kStartFailure.
+  static std::unique_ptr<Program> CreateOrReport(Backend& backend, const std::string& asset_dir);
 
   // Reads the options from this file now and saves them there whenever the
   // player changes one. Without it they last until the game ends.

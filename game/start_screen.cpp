@@ -44,7 +44,7 @@ TForm3::TForm3(Application& app, GameAssets& assets)
 
 void TForm3::SpeedButton1Click() { MainForm->NewGame(); }
 
-void TForm3::SpeedButton2Click() { MainForm->startup.SetEnabled(true); }
+void TForm3::SpeedButton2Click() { MainForm->LoadGame(); }
 
 void TForm3::SpeedButton3Click() {
   Options.SetVisible(true);

@@ -41,6 +41,11 @@ Form* Application::FormOf(WindowId id) const {
 }
 
 void Application::Restore() {
+  // While a dialog or report of the game is open it is the game's front
+  // window; the windows it belongs to stay as they are. (A window manager may
+  // not map a minimised window that has a modal dialog of its own, and
+  // waiting for it would freeze the game.)
+  if (InModal()) return;
   for (Form* f : forms_)
     if (f->Visible() && backend_.IsMinimized(f->Window())) backend_.RestoreWindow(f->Window());
 }
@@ -150,7 +155,13 @@ void Application::HandleException(const std::exception& e) {
   std::string text = e.what();
   if (text.empty() || text.back() != '.') text += '.';
   std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
-  backend_.ShowErrorBox(title_, text);
+  // As the system's own message box does, the report runs a loop of its own:
+  // messages and timers go on, the frame steps (idle work) wait.
+  if (backend_.StartErrorBox(title_, text)) {
+    RunModal([this] { return backend_.PollErrorBox(); });
+  } else {
+    backend_.ShowErrorBox(title_, text);
+  }
 }
 
 void Application::Guard(const std::function<void()>& f) {

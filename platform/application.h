@@ -50,7 +50,8 @@ class Application {
   // The message hook; replaces any earlier one. Pass nullptr to remove it.
   void SetOnMessage(MessageHook hook) { on_message_ = std::move(hook); }
   bool HasMessageHook() const { return static_cast<bool>(on_message_); }
-  // Un-minimises the game's windows if they are minimised.
+  // Un-minimises the game's windows if they are minimised; not while a
+  // dialog or report of the game is open.
   void Restore();
   // The last active visible window of the game becomes the foreground window.
   void BringToFront();
@@ -79,7 +80,8 @@ class Application {
   int ExitCode() const { return exit_code_; }
 
   // The default error report: a message box with the title as caption and the
-  // message with a full stop added, and one line on stderr.
+  // message with a full stop added, and one line on stderr. While the box is
+  // open the loop runs modal, as for a dialog.
   void HandleException(const std::exception& e);
   // Runs `f`, reporting any error it raises.
   void Guard(const std::function<void()>& f);

@@ -58,6 +58,7 @@ class Backend {
   // Waits until an event is pending or the clock reaches `until` (microseconds).
   virtual void WaitUntil(int64_t until) = 0;
 
+  // Raises an error when the window cannot be made.
   virtual WindowId CreateWindow(const std::string& title) = 0;
   virtual void DestroyWindow(WindowId id) = 0;
   virtual void ShowWindow(WindowId id, bool visible) = 0;
@@ -79,8 +80,15 @@ class Backend {
 
   virtual AudioDevice& Audio() = 0;
 
-  // Shows the game's error report and waits until the player closes it.
+  // Shows the game's error report and waits until the player closes it; the
+  // game's loop stands still meanwhile.
   virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
+  // Shows the error report beside the game's loop, which Application::RunModal
+  // keeps running (timers fire, frames pause) until PollErrorBox says it is
+  // closed. False when it cannot be shown that way here; ShowErrorBox then.
+  virtual bool StartErrorBox(const std::string& /*title*/, const std::string& /*text*/) { return false; }
+  // True once the report StartErrorBox showed is closed.
+  virtual bool PollErrorBox() { return true; }
 
   // Starts the open dialog; Application::RunModal polls it.
   // Returns false when no dialog can be shown, with the reason.

@@ -1,8 +1,8 @@
 #include "platform/bmp.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/file_bytes.h"
 
 namespace game {
 namespace {
@@ -10,6 +10,8 @@ namespace {
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kMaxSide = 1 << 15;              // generous for any picture of the game
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;  // 64 Mpixels
+// A picture file is read whole; none of the game's comes near this.
+constexpr uint64_t kMaxFileBytes = uint64_t(64) << 20;
 
 uint32_t Le16(std::span<const uint8_t> b, size_t at) {
   return b[at] | (uint32_t(b[at + 1]) << 8);
@@ -30,23 +32,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 std::nullopt_t Fail(std::string* error, const char* reason) {
   if (error) *error = reason;
   return std::nullopt;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  bytes->clear();
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    bytes->insert(bytes->end(), buffer, buffer + n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) *reason = "read error";
-  return ok;
 }
 
 }  // namespace
@@ -107,7 +92,7 @@ std::optional<Image> DecodeBmp(std::span<const uint8_t> b, std::string* error) {
 std::optional<Image> LoadBmp(const std::string& path, std::string* error) {
   std::vector<uint8_t> bytes;
   std::string reason;
-  if (!ReadFile(path, &bytes, &reason)) {
+  if (!ReadFileBytes(path, kMaxFileBytes, &bytes, &reason)) {
     if (error) *error = path + ": " + reason;
     return std::nullopt;
   }

@@ -18,13 +18,13 @@ void Control::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
-  parent_.Invalidate();
+  parent_.ControlsChanged();
 }
 
 void Control::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
-  parent_.Invalidate();
+  parent_.ControlsChanged();
 }
 
 void Control::Invalidate() { parent_.Invalidate(); }
@@ -112,6 +112,11 @@ int Form::ClientHeight() const {
   int w = 0, h = 0;
   app_.backend().WindowSize(window_, w, h);
   return h;
+}
+
+void Form::ControlsChanged() {
+  Invalidate();
+  UpdateCursor();
 }
 
 void Form::UpdateCursor() {

@@ -114,6 +114,11 @@ class Form {
   int ClientWidth() const;
   int ClientHeight() const;
 
+  // A control moved, changed size, or was shown or hidden: the form is
+  // painted again, and the cross-hair area is the cross-hair control's
+  // rectangle from now on.
+  void ControlsChanged();
+
   void AddControl(Control* control) { controls_.push_back(control); }
   void RemoveControl(Control* control);
   const std::vector<Control*>& Controls() const { return controls_; }
@@ -123,7 +128,9 @@ class Form {
   // A key that the form's menu did not take. Returns whether the form took
   // it; keys it leaves go on to the main form's menu.
   virtual bool KeyDown(int /*key*/, uint32_t /*shift*/) { return false; }
-  // Tells the window where the cross-hair shows; a control that moves calls it.
+  // Hands the window its cursor: the form's own, and the cross-hair over the
+  // visible control that asks for it, at its rectangle on screen. A control
+  // that moves calls it.
   void UpdateCursor();
 
  private:

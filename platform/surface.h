@@ -22,6 +22,7 @@ struct Rect {
   int Height() const { return bottom - top; }
   bool Empty() const { return right <= left || bottom <= top; }
   bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  bool operator==(const Rect&) const = default;
 };
 Rect Intersect(const Rect& a, const Rect& b);
 

@@ -1,9 +1,10 @@
 #include "platform/wav.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/file_bytes.h"
 
 namespace game {
 namespace {
@@ -36,6 +37,9 @@ std::nullopt_t Fail(std::string* error, const char* reason) {
 }
 
 constexpr uint32_t kFormatPcm = 1;
+// A sound file is read whole and kept in memory while the game runs: the
+// game's sounds are short, a few hundred kilobytes at most.
+constexpr uint64_t kMaxFileBytes = uint64_t(32) << 20;
 
 }  // namespace
 
@@ -84,23 +88,12 @@ std::optional<Wave> DecodeWav(std::span<const uint8_t> b, std::string* error) {
 }
 
 std::optional<Wave> LoadWav(const std::string& path, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (error) *error = path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
   std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool read_error = std::ferror(f);
-  std::fclose(f);
-  if (read_error) {
-    if (error) *error = path + ": read error";
+  std::string reason;
+  if (!ReadFileBytes(path, kMaxFileBytes, &bytes, &reason)) {
+    if (error) *error = path + ": " + reason;
     return std::nullopt;
   }
-  std::string reason;
   auto wave = DecodeWav(bytes, &reason);
   if (!wave && error) *error = path + ": " + reason;
   return wave;

@@ -8,12 +8,12 @@ set -euo pipefail
 
 build_pkgs=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev
   fonts-liberation2 zlib1g-dev zenity
 )
 test_pkgs=(
   clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
+  xvfb xauth xdotool x11-utils imagemagick desktop-file-utils openbox uidmap
 )
 
 want=("${build_pkgs[@]}")

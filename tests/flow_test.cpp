@@ -70,6 +70,64 @@ TEST(Screens, TheStartScreenShowsItsButtonsAndTheCredits) {
   EXPECT_GT(count_letters(bottom - 10, bottom, [](Pixel p) { return (p >> 16) == 255 && ((p >> 8) & 255) < 60; }), 0);
 }
 
+TEST(Screens, APressAnywhereOnTheCreditsDoesNothing) {
+  GameHarness game;
+  game.RunFor(100);
+  const TGradText& credits = game.Start().GradText1;
+  const TSpeedButton& quit = game.Start().SpeedButton4;
+  // The credits' top row lies over the bottom row of "Quit".
+  ASSERT_LT(credits.Top(), quit.Top() + quit.Height());
+  std::vector<std::pair<int, int>> spots;
+  for (int y = credits.Top(); y < credits.Top() + credits.Height(); y += 5)
+    for (int x = credits.Left(); x < credits.Left() + credits.Width(); x += 7) spots.emplace_back(x, y);
+  spots.emplace_back(credits.Left() + credits.Width() / 2, credits.Top());
+  for (const auto& [x, y] : spots) {
+    game.Click(game.Start().Window(), x, y);
+    game.RunFor(20);
+    ASSERT_FALSE(game.App().Terminated()) << "a press at " << x << ", " << y << " ended the game";
+  }
+  game.RunFor(1500);
+  EXPECT_FALSE(game.Main().startup.Enabled());
+  EXPECT_TRUE(game.backend.DialogRequests().empty());
+  EXPECT_FALSE(game.Start().Options.Visible());
+  EXPECT_EQ(game.backend.FrontWindow(), game.Start().Window());
+  EXPECT_EQ(Walkers(game), 0);
+}
+
+// "New Game" and "Load Game" pressed within a second: one wait, from the first
+// press, and the later choice decides what loads.
+TEST(StartButtons, TheLaterOfTwoChoicesWithinASecondWins) {
+  struct Case {
+    const char* name;
+    bool new_game_first;
+    bool dialog;  // the dialog comes; otherwise the first level without it
+  };
+  for (const Case& c : {Case{"Load Game after New Game", true, true},
+                        Case{"New Game after Load Game", false, false}}) {
+    SCOPED_TRACE(c.name);
+    GameHarness game;
+    game.RunFor(50);
+    const std::string chosen = WriteLevel("later-choice", {"0", "Menr", "40", "380", "500"});
+    game.backend.ScriptDialog(chosen);
+    const TSpeedButton& first = c.new_game_first ? game.Start().SpeedButton1 : game.Start().SpeedButton2;
+    const TSpeedButton& second = c.new_game_first ? game.Start().SpeedButton2 : game.Start().SpeedButton1;
+    const int64_t pressed = game.Now();
+    game.ClickButton(first);
+    game.RunFor(600);
+    game.ClickButton(second);
+    game.RunUntil(pressed + 990 * kMs);
+    EXPECT_EQ(Walkers(game), 0);
+    EXPECT_TRUE(game.backend.DialogRequests().empty());
+    game.RunUntil(pressed + 1040 * kMs);
+    EXPECT_EQ(game.backend.DialogRequests().size(), c.dialog ? 1u : 0u);
+    EXPECT_EQ(Walkers(game), c.dialog ? 1 : 3);
+    EXPECT_EQ(game.backend.FrontWindow(), game.Main().Window());
+    game.RunFor(2000);
+    EXPECT_EQ(game.backend.DialogRequests().size(), c.dialog ? 1u : 0u) << "one load only";
+    EXPECT_EQ(Walkers(game), c.dialog ? 1 : 3);
+  }
+}
+
 TEST(LoadGame, TwoClicksWithinASecondStartOneLoadASecondAfterTheFirst) {
   GameHarness game;
   game.RunFor(50);
@@ -243,6 +301,48 @@ TEST(LoadGame, AMissingPictureStopsTheLoadWithAReportAndThePlayfieldStillShows) 
   EXPECT_EQ(game.Walker(1), nullptr);
   EXPECT_FALSE(game.Main().StartTimers[1]->Enabled());
   EXPECT_EQ(game.Walker(2), nullptr);
+}
+
+TEST(Reports, WhileAReportIsOpenTimersFireAndFramesWait) {
+  GameHarness game;
+  game.RunFor(50);
+  game.backend.SetReportDelay(3000 * kMs);  // the player reads it for three seconds
+  // Slot 0 is placed and armed (500 ms); slot 1's picture is missing: the report.
+  game.backend.ScriptDialog(WriteLevel("report-open", {"1", "Menr", "40", "380", "500", "Nope", "300", "380", "100"}));
+  const int64_t clicked = game.Now();
+  game.ClickButton(game.Start().SpeedButton2);
+  // Looks at the game 600 ms after the load, while the report is open.
+  struct Seen {
+    int64_t at = 0;
+    bool modal = false;
+    int walk_flag = -1;
+    int frames = 0;
+    size_t reports = 0;
+  } seen;
+  int frames_at_load = -1;
+  TTimer at_load(game.App(), "at_load", 1000, true);
+  at_load.SetOnTimer([&] {
+    frames_at_load = game.Frames();
+    at_load.SetEnabled(false);
+  });
+  TTimer probe(game.App(), "probe", 1600, true);
+  probe.SetOnTimer([&] {
+    seen = {game.Now(), game.App().InModal(), game.State().EnemySlots[0].WalkFlag, game.Frames(),
+            game.backend.ErrorReports().size()};
+    probe.SetEnabled(false);
+  });
+  RunUntilDialogs(game, 1);
+  ASSERT_EQ(game.backend.ErrorReports().size(), 1u);
+  EXPECT_EQ(game.backend.ErrorReports()[0].text, "Image 'Nope' not found.");
+  EXPECT_GE(game.Now() - clicked, 4000 * kMs) << "the report was open three seconds";
+  EXPECT_GE(seen.at - clicked, 1600 * kMs);
+  EXPECT_LT(seen.at - clicked, 1650 * kMs) << "the timer fired while the report was open";
+  EXPECT_TRUE(seen.modal);
+  EXPECT_EQ(seen.reports, 1u);
+  EXPECT_EQ(seen.walk_flag, 1) << "slot 0 started walking after its own 500 ms";
+  EXPECT_EQ(seen.frames, frames_at_load) << "no frames while the report is open";
+  game.RunFor(100);
+  EXPECT_GT(game.Frames(), seen.frames) << "frames go on once it is closed";
 }
 
 // A load that stops at a missing picture while soldiers walk: the soldiers
@@ -430,6 +530,98 @@ TEST(Options, SoundCanBeSwitchedOffAndThePlayfieldSizeChosen) {
   game.Click(game.Start().Window(), back.left + 10, back.top + 10);
   game.RunFor(50);
   EXPECT_FALSE(panel.Visible());
+}
+
+// Opens the options panel on the start screen.
+OptionsPanel& OpenOptions(GameHarness& game) {
+  game.ClickButton(game.Start().SpeedButton3);
+  game.RunFor(50);
+  return game.Start().Options;
+}
+
+void ClickRow(GameHarness& game, OptionsPanel::Row row) {
+  const Rect r = game.Start().Options.RowRect(row);
+  game.Click(game.Start().Window(), r.left + 10, r.top + 10);
+  game.RunFor(50);
+}
+
+// The panel as painted: every row's text in a box as high as the text needs,
+// rows one below the other, all inside the panel's frame, and nothing of the
+// lettering outside those boxes; at every screen size and in every state.
+TEST(Options, EveryRowReadsWholeInsideThePanel) {
+  const struct {
+    int w, h;
+  } screens[] = {{1024, 768}, {1280, 1024}, {1600, 1200}, {1920, 1080}, {2560, 1600}, {3840, 2160}};
+  for (const auto& screen : screens) {
+    GameHarness game(60, GAME_SOURCE_ASSETS, screen.w, screen.h);
+    game.RunFor(50);
+    OptionsPanel& panel = OpenOptions(game);
+    ASSERT_TRUE(panel.Visible());
+    // Every state the two setting rows can take: both sound settings with
+    // each playfield size.
+    for (size_t state = 0; state < 2 * kPlayfieldSizes.size(); ++state) {
+      SCOPED_TRACE(::testing::Message() << screen.w << " x " << screen.h << ", sound "
+                                        << panel.SoundOn << ", " << ChoiceOf(panel.Size).label);
+      const Surface shot = game.backend.Screenshot(game.Start().Window());
+      const Rect outer = panel.BoundsRect();
+      const Rect inner{outer.left + 2, outer.top + 2, outer.right - 2, outer.bottom - 2};
+      EXPECT_TRUE(outer.left >= 0 && outer.top >= 0 && outer.right <= shot.width() &&
+                  outer.bottom <= shot.height());
+      auto inside = [](const Rect& r, const Rect& in) {
+        return r.left >= in.left && r.top >= in.top && r.right <= in.right && r.bottom <= in.bottom;
+      };
+      const Rect title = panel.TitleBox();
+      EXPECT_TRUE(inside(title, inner));
+      std::vector<Rect> boxes{title};
+      int last_bottom = title.bottom;
+      for (const OptionsPanel::Line& line : panel.Lines()) {
+        SCOPED_TRACE(line.text);
+        EXPECT_GE(line.row.top, last_bottom) << "the row starts inside the one above";
+        EXPECT_TRUE(inside(line.text_box, line.row)) << "the text leaves its row";
+        EXPECT_TRUE(inside(line.row, inner)) << "the row leaves the panel";
+        last_bottom = line.row.bottom;
+        boxes.push_back(line.text_box);
+      }
+      int stray = 0;
+      for (int y = inner.top; y < inner.bottom; ++y)
+        for (int x = inner.left; x < inner.right; ++x) {
+          if (shot.At(x, y) == 0) continue;
+          bool in_a_box = false;
+          for (const Rect& b : boxes) in_a_box = in_a_box || b.Contains(x, y);
+          stray += !in_a_box;
+        }
+      EXPECT_EQ(stray, 0) << "lettering outside the text boxes";
+      // Next state: sound, then size.
+      ClickRow(game, OptionsPanel::Row::kSound);
+      if (state % 2 == 1) ClickRow(game, OptionsPanel::Row::kSize);
+    }
+  }
+}
+
+// The cross-hair shows over the playfield's rectangle on screen, from the
+// moment its size changes; here while the start screen is up in front.
+TEST(Options, TheCrossHairAreaFollowsThePlayfieldSize) {
+  GameHarness game(60, GAME_SOURCE_ASSETS, 1920, 1280);
+  game.RunFor(50);
+  OpenOptions(game);
+  const auto& main = game.backend.WindowState(game.Main().Window());
+  // 1:1 in the corner, twice as large centred, then fitted to the height.
+  const struct {
+    PlayfieldSize size;
+    Rect shown;
+  } steps[] = {{PlayfieldSize::kWholeMultiples, {160, 40, 1760, 1240}},
+               {PlayfieldSize::kFitToScreen, {107, 0, 1813, 1280}},
+               {PlayfieldSize::kOneToOne, {0, 0, 800, 600}},
+               {PlayfieldSize::kWholeMultiples, {160, 40, 1760, 1240}}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(ChoiceOf(step.size).label);
+    ClickRow(game, OptionsPanel::Row::kSize);
+    ASSERT_EQ(game.Main().DXDraw.Size(), step.size);
+    ASSERT_TRUE(main.cross_area.has_value());
+    EXPECT_EQ(*main.cross_area, step.shown);
+    game.RunFrames(1);
+    EXPECT_EQ(main.frame_dest, step.shown) << "the playfield as presented";
+  }
 }
 
 TEST(Options, AnEnlargedPlayfieldMapsTheMouseBackToPlayfieldPixels) {

@@ -96,6 +96,24 @@ TEST(FrameLoop, AFailingDisplayGivesOneReportAndTheRestRunsOn) {
   EXPECT_EQ(program->MainForm->State.EnemySlots[0].WalkFlag, 1);
 }
 
+TEST(StartUp, AWindowThatCannotBeMadeEndsTheStartWithOneLineAndTheReport) {
+  for (int nth : {1, 2}) {  // the playfield's window, the start screen's
+    SCOPED_TRACE(nth);
+    TtfFontEngine fonts;
+    UseFonts use(fonts);
+    HeadlessBackend backend;
+    backend.FailWindowCreation(nth, "Cannot make a window: no display");
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<Program> program = Program::CreateOrReport(backend, GAME_SOURCE_ASSETS);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(program);
+    EXPECT_EQ(said, "Game: Cannot make a window: no display\n");
+    ASSERT_EQ(backend.ErrorReports().size(), 1u);
+    EXPECT_EQ(backend.ErrorReports()[0].title, "Game");
+    EXPECT_EQ(backend.ErrorReports()[0].text, "Cannot make a window: no display");
+  }
+}
+
 TEST(FrameLoop, MissingOrBrokenAssetsNameTheFile) {
   HeadlessBackend backend;
   std::string error;

@@ -60,60 +60,6 @@ Pixel Step(uint32_t begin, uint32_t end, int i, int n) {
   return Rgb(part(0), part(8), part(16));
 }
 
-// The band of the horizontal and vertical styles that holds column (row) pos.
-int LinearBand(int pos, int extent) {
-  for (int i = 0; i <= 255; ++i)
-    if (TGradText::MulDiv(i, extent, 256) <= pos && pos < TGradText::MulDiv(i + 1, extent, 256))
-      return i;
-  return -1;
-}
-
-// The last band of the rectangle style whose edges, moved in before each
-// band and truncated, hold (x, y).
-int RectangleBand(int x, int y, int w, int h) {
-  double left = 0, top = 0, right = w + 2, bottom = h + 2;
-  const double dx = w / 2.0 / 255, dy = h / 2.0 / 255;
-  int band = -1;
-  for (int i = 0; i <= 255; ++i) {
-    left += dx, right -= dx, top += dy, bottom -= dy;
-    if (x >= static_cast<int>(left) && x < static_cast<int>(right) && y >= static_cast<int>(top) &&
-        y < static_cast<int>(bottom))
-      band = i;
-  }
-  return band;
-}
-
-// Row (column) pos is painted as band pos and as the mirror of band
-// extent - 1 - pos; bands go up to half, the later one wins.
-int CenterBand(int pos, int extent) {
-  const int half = extent / 2;
-  if (half == 0) return -1;
-  int band = -1;
-  for (int i : {pos, extent - 1 - pos})
-    if (i <= half) band = std::max(band, i);
-  return band;
-}
-
-// Which band of which style holds (x, y) of a w x h block, and its steps.
-struct Band {
-  int i = -1, n = 255;
-};
-Band BandAt(TGradientStyle style, int x, int y, int w, int h) {
-  switch (style) {
-    case gsHorizontal:
-      return {LinearBand(x, w)};
-    case gsVertical:
-      return {LinearBand(y, h)};
-    case gsRectangle:
-      return {RectangleBand(x, y, w, h)};
-    case gsVertCenter:
-      return {CenterBand(y, h), h / 2};
-    case gsHorizCenter:
-      return {CenterBand(x, w), w / 2};
-  }
-  return {};
-}
-
 class GradTextTest : public ::testing::Test {
  protected:
   // One line of w characters one pixel wide and h high: a solid block.
@@ -164,7 +110,7 @@ TEST_F(GradTextTest, NewInstance) {
   EXPECT_TRUE(text.Font().Bold);
   EXPECT_TRUE(text.Font().Italic);
   EXPECT_TRUE(text.Visible());
-  EXPECT_FALSE(text.WantsMouse());
+  EXPECT_TRUE(text.WantsMouse()) << "presses over the text stop there, reaching no handler";
   EXPECT_EQ(text.Invalidations(), 0);
 }
 
@@ -269,12 +215,13 @@ TEST_F(GradTextTest, OnlyTheLettersAreDrawn) {
   const Surface canvas = PaintOnce();
   ASSERT_EQ(text.Width(), 10);
   const int h = text.Height();
+  ASSERT_EQ(h, 11);  // row 0 of 11 lies in band 11: the last i with 11i/256 < 1/2
   for (int x = 0; x < 10; ++x) {
     const bool letter = x < 4 || x >= 6;
     SCOPED_TRACE(x);
     EXPECT_EQ(text.TextMask().At(x, 0), letter ? Rgb(0, 0, 0) : kWhite);
     EXPECT_EQ(text.GradientBitmap().At(x, 0),
-              letter ? Step(kYellow, kRed, LinearBand(0, h), 255) : kWhite);
+              letter ? Step(kYellow, kRed, 11, 255) : kWhite);
     for (int y = 0; y < h; ++y) EXPECT_EQ(canvas.At(x, y) != kBackground, letter);
   }
 }
@@ -381,29 +328,70 @@ TEST_F(GradTextTest, VertCenterOnElevenRows) {
   for (const auto& e : expected) EXPECT_EQ(canvas.At(2, e.row), e.colour) << "row " << e.row;
 }
 
-// Every style on small blocks, pixel by pixel, against the band formulas.
-TEST_F(GradTextTest, EveryStyleMatchesTheFormulas) {
+// Every style on small blocks: the band that shows at chosen pixels, worked
+// out by hand from where each band lies, not by running the fills' loops.
+//  - horizontal (vertical): band i spans columns (rows) round(iW/256) up to
+//    round((i + 1)W/256), so column x shows the last i with iW/256 < x + 1/2;
+//  - rectangle: after band i the edges stand (i + 1)W/510 in from 0 and from
+//    W + 2, so x is inside while (i + 1)W/510 < x + 1 and (i + 1)W/510 <= W + 1 - x
+//    (and likewise for y and H); the last such i shows;
+//  - centre styles: row (column) p is drawn as band p and as band H - 1 - p,
+//    bands going up to half = H div 2; the later band shows. n = half.
+TEST_F(GradTextTest, EveryStyleShowsItsBandsWhereTheyLie) {
   const uint32_t begin = 0x0010F0A0, end = 0x00C02030;
   text.SetBeginColor(begin);
   text.SetEndColor(end);
-  struct Size {
+  struct Point {
+    int x, y, band;
+  };
+  struct Case {
+    TGradientStyle style;
     int w, h;
-  } sizes[] = {{7, 5}, {10, 10}, {13, 2}, {300, 3}, {3, 280}};
-  for (TGradientStyle style :
-       {gsHorizontal, gsVertical, gsRectangle, gsVertCenter, gsHorizCenter}) {
-    text.SetGradientStyle(style);
-    for (const Size& s : sizes) {
-      SCOPED_TRACE(testing::Message() << "style " << int{style} << ", " << s.w << " x " << s.h);
-      UseSolidBlock(s.w, s.h);
-      const Surface canvas = PaintOnce();
-      ASSERT_EQ(text.Width(), s.w);
-      ASSERT_EQ(text.Height(), s.h);
-      ExpectCanvas(canvas, [&](int x, int y) {
-        if (x >= s.w || y >= s.h) return kBackground;
-        const Band band = BandAt(style, x, y, s.w, s.h);
-        return band.i < 0 ? kBackground : Step(begin, end, band.i, band.n);
-      });
-    }
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {gsHorizontal, 7, 5, {{0, 0, 18}, {6, 4, 237}, {3, 2, 127}, {2, 3, 91}}},
+      {gsHorizontal, 10, 10, {{0, 0, 12}, {9, 9, 243}, {5, 5, 140}, {3, 6, 89}}},
+      {gsHorizontal, 13, 2, {{0, 0, 9}, {12, 1, 246}, {6, 1, 127}, {4, 1, 88}}},
+      {gsHorizontal, 300, 3, {{0, 0, 0}, {299, 2, 255}, {150, 1, 128}, {100, 1, 85}}},
+      {gsHorizontal, 3, 280, {{0, 0, 42}, {2, 279, 213}, {1, 140, 127}, {1, 186, 127}}},
+      {gsVertical, 7, 5, {{0, 0, 25}, {6, 4, 230}, {3, 2, 127}, {2, 3, 179}}},
+      {gsVertical, 10, 10, {{0, 0, 12}, {9, 9, 243}, {5, 5, 140}, {3, 6, 166}}},
+      {gsVertical, 13, 2, {{0, 0, 63}, {12, 1, 191}, {6, 1, 191}, {4, 1, 191}}},
+      {gsVertical, 300, 3, {{0, 0, 42}, {299, 2, 213}, {150, 1, 127}, {100, 1, 127}}},
+      {gsVertical, 3, 280, {{0, 0, 0}, {2, 279, 255}, {1, 140, 128}, {1, 186, 170}}},
+      {gsRectangle, 7, 5, {{0, 0, 71}, {6, 4, 144}, {3, 2, 255}, {2, 3, 217}}},
+      // (3, 6): the left edge, 204 steps of 10/510 added up, falls just short
+      // of 4 in double precision, so band 203 still takes column 3.
+      {gsRectangle, 10, 10, {{0, 0, 49}, {9, 9, 101}, {5, 5, 255}, {3, 6, 203}}},
+      {gsRectangle, 13, 2, {{0, 0, 38}, {12, 1, 77}, {6, 1, 255}, {4, 1, 195}}},
+      {gsRectangle, 300, 3, {{0, 0, 0}, {299, 2, 2}, {150, 1, 255}, {100, 1, 170}}},
+      {gsRectangle, 3, 280, {{0, 0, 0}, {2, 279, 2}, {1, 140, 255}, {1, 186, 172}}},
+      {gsVertCenter, 7, 5, {{0, 0, 0}, {6, 4, 0}, {3, 2, 2}, {2, 3, 1}}},
+      {gsVertCenter, 10, 10, {{0, 0, 0}, {9, 9, 0}, {5, 5, 5}, {3, 4, 5}, {3, 6, 3}}},
+      {gsVertCenter, 13, 2, {{0, 0, 1}, {12, 1, 1}, {6, 1, 1}}},
+      {gsVertCenter, 300, 3, {{0, 0, 0}, {299, 2, 0}, {150, 1, 1}}},
+      {gsVertCenter, 3, 280, {{0, 0, 0}, {2, 279, 0}, {1, 140, 140}, {1, 139, 140}, {1, 186, 93}}},
+      {gsHorizCenter, 7, 5, {{0, 0, 0}, {6, 4, 0}, {3, 2, 3}, {2, 3, 2}}},
+      {gsHorizCenter, 10, 10, {{0, 0, 0}, {9, 9, 0}, {5, 5, 5}, {4, 5, 5}, {3, 6, 3}}},
+      {gsHorizCenter, 13, 2, {{0, 0, 0}, {12, 1, 0}, {6, 1, 6}, {4, 1, 4}}},
+      {gsHorizCenter, 300, 3, {{0, 0, 0}, {299, 2, 0}, {150, 1, 150}, {149, 1, 150}, {100, 1, 100}}},
+      {gsHorizCenter, 3, 280, {{0, 0, 0}, {2, 279, 0}, {1, 140, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << int{c.style} << ", " << c.w << " x " << c.h);
+    text.SetGradientStyle(c.style);
+    UseSolidBlock(c.w, c.h);
+    const Surface canvas = PaintOnce();
+    ASSERT_EQ(text.Width(), c.w);
+    ASSERT_EQ(text.Height(), c.h);
+    const bool centre = c.style == gsVertCenter || c.style == gsHorizCenter;
+    const int n = !centre ? 255 : c.style == gsVertCenter ? c.h / 2 : c.w / 2;
+    for (const Point& p : c.points)
+      EXPECT_EQ(canvas.At(p.x, p.y), Step(begin, end, p.band, n)) << p.x << ", " << p.y;
+    // Nothing beyond the block.
+    EXPECT_EQ(canvas.At(c.w, 0), kBackground);
+    EXPECT_EQ(canvas.At(0, c.h), kBackground);
   }
 }
 
@@ -483,8 +471,9 @@ TEST_F(GradTextTest, PaintsAtItsPlaceOnTheForm) {
   EXPECT_EQ(canvas.At(327, 440), kBackground);
   EXPECT_EQ(canvas.At(336, 440), kBackground);
   EXPECT_EQ(canvas.At(328, 444), kBackground);
-  for (int y = 0; y < 4; ++y)
-    EXPECT_EQ(canvas.At(330, 440 + y), Step(kYellow, kRed, LinearBand(y, 4), 255));
+  // Row y of 4 lies in the last band i with 4i/256 < y + 1/2.
+  const int bands[] = {31, 95, 159, 223};
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(canvas.At(330, 440 + y), Step(kYellow, kRed, bands[y], 255));
 }
 
 TEST(GradTextMulDiv, RoundsHalvesAwayFromZero) {

@@ -302,35 +302,51 @@ TEST(HitScans, FindContactsAndCheckHitsMatchThePlainTest) {
 
 // --- Animation ---
 
-TEST(Animation, AStepMatchesThePlainFormula) {
-  std::mt19937 rng(3);
+// One move step of 50 on an image sprite's animation, worked out by hand.
+// Rates are binary fractions, so that every value is exact.
+TEST(Animation, AStepMovesWrapsOrHoldsThePattern) {
+  struct Case {
+    bool loop;
+    int count;
+    double pos, rate;
+    double want_pos, want_rate;
+  };
+  const Case cases[] = {
+      // Looping: 0 <= FramePos < FrameCount afterwards.
+      {true, 4, 0.5, 0.0625, 3.625, 0.0625},   // stays within the loop
+      {true, 4, 1.5, 0.0625, 0.625, 0.0625},   // 4.625 wraps once
+      {true, 4, 0.5, 0.25, 1.0, 0.25},         // 13 wraps three times
+      {true, 4, 1.0, 0.0625, 0.125, 0.0625},   // 4.125
+      {true, 4, 0.5, -0.0625, 1.375, -0.0625}, // -2.625 wraps up
+      {true, 4, -9.0, 0.0, 3.0, 0.0},          // -9 is 3 past -12
+      {true, 4, 4.0, 0.0, 0.0, 0.0},           // exactly the count: 0
+      {true, 4, -8.0, 0.0, 0.0, 0.0},          // a negative multiple: +0
+      {true, 5, 12.5, 0.0, 2.5, 0.0},          // started beyond the loop
+      {true, 1, 0.75, 0.0, 0.75, 0.0},
+      {true, 3, -0.0, -0.0, 0.0, -0.0},        // -0 becomes +0
+      {true, 3, 0.0, 0.0, 0.0, 0.0},
+      {true, 0, 2.5, 0.0625, 0.0, 0.0625},     // no patterns: 0
+      // Not looping: held at the last pattern or at 0, and the rate stops.
+      {false, 4, 1.0, 0.03125, 2.5625, 0.03125},
+      {false, 4, 3.5, 0.0625, 3.0, 0.0},
+      {false, 4, 0.5, -0.0625, 0.0, 0.0},
+      {false, 4, 4.0, 0.0, 3.0, 0.0},
+      {false, 0, 0.0, 0.0625, 0.0, 0.0},       // no patterns: the last is -1, then 0
+      {false, 0, -3.0, 0.0, 0.0, 0.0},
+      {false, 4, -0.0, -0.0, -0.0, -0.0},      // -0 is not below 0
+  };
   SpriteEngine engine;
   ImageSprite* s = engine.Create<ImageSprite>();
-  std::uniform_real_distribution<double> pos(-12, 12), rate(-0.05, 0.05);
-  for (int i = 0; i < 2000; ++i) {
-    // Zeroes of either sign too: the wrap turns -0 into +0.
-    const double start = i % 50 == 0 ? 0.0 : i % 50 == 25 ? -0.0 : pos(rng);
-    const double step = i % 10 == 5 ? -0.0 : rate(rng);
-    const int count = i % 6;
-    s->FramePos = start;
-    s->FrameRate = step;
-    s->FrameCount = count;
-    s->FrameLoop = i % 3 != 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.loop ? "loop " : "once ") << c.count << " " << c.pos << " " << c.rate);
+    s->FramePos = c.pos;
+    s->FrameRate = c.rate;
+    s->FrameCount = c.count;
+    s->FrameLoop = c.loop;
     s->MoveStep(50);
-    double want = start + step * 50, want_rate = step;
-    if (s->FrameLoop) {
-      if (count > 0) {
-        want -= std::trunc(want / count) * count;
-        if (want < 0) want += count;
-      } else {
-        want = 0;
-      }
-    } else {
-      if (want >= count) want = count - 1, want_rate = 0;
-      if (want < 0) want = 0, want_rate = 0;
-    }
-    ASSERT_EQ(std::memcmp(&s->FramePos, &want, sizeof want), 0) << start << " " << step << " " << count;
-    ASSERT_EQ(s->FrameRate, want_rate);
+    EXPECT_EQ(s->FramePos, c.want_pos);
+    EXPECT_EQ(std::signbit(s->FramePos), std::signbit(c.want_pos)) << "the sign of zero";
+    EXPECT_EQ(s->FrameRate, c.want_rate);
   }
 }
 

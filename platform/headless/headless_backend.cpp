@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/playfield_fit.h"
+#include "platform/error.h"
 #include "platform/wav.h"
 
 namespace game {
@@ -22,12 +23,15 @@ bool HeadlessBackend::PollEvent(Event& event) {
 void HeadlessBackend::WaitUntil(int64_t until) {
   if (!script_.empty()) until = std::min(until, script_.begin()->first);
   // An open dialog runs its own loop: time goes on until the player answers.
+  // So does an open report.
   if (open_dialog_) until = std::min(until, dialog_closes_);
+  else if (!report_closes_.empty()) until = std::min(until, report_closes_.back());
   else until = std::min(until, horizon_);
   now_ = std::max(now_, until);
 }
 
 WindowId HeadlessBackend::CreateWindow(const std::string& title) {
+  if (window_failure_at_ > 0 && --window_failure_at_ == 0) throw Error(window_failure_);
   const WindowId id = next_window_++;
   windows_[id].title = title;
   return id;
@@ -141,6 +145,22 @@ std::unique_ptr<SoundBuffer> HeadlessBackend::CreateBuffer(const Wave& wave, int
 
 void HeadlessBackend::ShowErrorBox(const std::string& title, const std::string& text) {
   reports_.push_back({title, text});
+  // The player reads it; nothing else runs meanwhile.
+  now_ += report_delay_;
+}
+
+bool HeadlessBackend::StartErrorBox(const std::string& title, const std::string& text) {
+  if (!report_beside_loop_) return false;
+  reports_.push_back({title, text});
+  report_closes_.push_back(now_ + report_delay_);
+  return true;
+}
+
+bool HeadlessBackend::PollErrorBox() {
+  // Reports opened while another was open close first, as nested boxes do.
+  if (report_closes_.empty() || now_ < report_closes_.back()) return report_closes_.empty();
+  report_closes_.pop_back();
+  return true;
 }
 
 void HeadlessBackend::ScriptDialog(std::optional<std::string> answer, int64_t delay) {

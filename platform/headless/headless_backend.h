@@ -64,6 +64,11 @@ class HeadlessBackend : public Backend, public AudioDevice {
   // Whether presented frames are kept for Screenshot and Window::frame (they
   // are by default); a run that reads no pixels saves the copying.
   void KeepFrames(bool keep) { keep_frames_ = keep; }
+  // Makes the window creation number `nth` from now (1: the next) raise this reason.
+  void FailWindowCreation(int nth, std::string reason) {
+    window_failure_at_ = nth;
+    window_failure_ = std::move(reason);
+  }
   // Fails the next display initialisation with this reason.
   void FailDisplay(std::string reason) { display_failure_ = std::move(reason); }
 
@@ -82,6 +87,14 @@ class HeadlessBackend : public Backend, public AudioDevice {
 
   // --- Dialogs ---
   void ShowErrorBox(const std::string& title, const std::string& text) override;
+  bool StartErrorBox(const std::string& title, const std::string& text) override;
+  bool PollErrorBox() override;
+  // Each report stays open this long (microseconds); 0 by default. While a
+  // report shown by StartErrorBox is open, time goes on; one shown by
+  // ShowErrorBox holds everything still for that long.
+  void SetReportDelay(int64_t delay) { report_delay_ = delay; }
+  // Whether reports can be shown beside the loop (StartErrorBox); true by default.
+  void SetReportsBesideLoop(bool beside) { report_beside_loop_ = beside; }
   struct Report {
     std::string title, text;
   };
@@ -106,10 +119,15 @@ class HeadlessBackend : public Backend, public AudioDevice {
   int next_raise_ = 1;
   std::string display_failure_;
   bool keep_frames_ = true;
+  int window_failure_at_ = 0;
+  std::string window_failure_;
   bool audio_ok_ = true;
   std::vector<SoundStart> sound_starts_;
   int next_copy_ = 0;
   std::vector<Report> reports_;
+  int64_t report_delay_ = 0;
+  bool report_beside_loop_ = true;
+  std::vector<int64_t> report_closes_;  // of the open reports, the latest last
   struct DialogAnswer {
     std::optional<std::string> answer;
     int64_t delay;

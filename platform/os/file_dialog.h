@@ -2,6 +2,7 @@
 // so the game's timers keep firing while the player chooses.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ class FileDialog {
   // nullopt while it is open; then the chosen path, or "" for a cancel (also
   // when the dialog failed).
   virtual std::optional<std::string> Poll() = 0;
+  // The process showing the dialog while it is open, 0 when none or not
+  // known: the backend makes that process's window belong to the game's.
+  virtual int64_t ProcessId() const { return 0; }
 };
 
 // This system's dialog.

@@ -3,7 +3,73 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <vector>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
 namespace game {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// A window of the list may be gone by the time it is asked about: such
+// errors are expected, and Xlib's default handler would end the game.
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+// The values of a window property of 32-bit items (XIDs, cardinals).
+std::vector<unsigned long> Property32(Display* display, Window window, Atom name, Atom type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  if (XGetWindowProperty(display, window, name, 0, 4096, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      data && actual == type && format == 32) {
+    const auto* items =
+        reinterpret_cast<const unsigned long*>(data);  // Xlib keeps 32-bit items in longs
+    values.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+}  // namespace
+#endif
+
+bool AttachWindowOfProcess(SDL_Window* owner, int64_t pid) {
+  if (!owner || pid <= 0) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(owner, &info)) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  const Atom client_list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+  const Atom wm_pid = XInternAtom(display, "_NET_WM_PID", False);
+  XSync(display, False);
+  auto* previous = XSetErrorHandler(IgnoreXError);
+  bool attached = false;
+  for (const unsigned long client :
+       Property32(display, DefaultRootWindow(display), client_list, XA_WINDOW)) {
+    const std::vector<unsigned long> owner_pid = Property32(display, client, wm_pid, XA_CARDINAL);
+    if (owner_pid.size() != 1 || static_cast<int64_t>(owner_pid[0]) != pid) continue;
+    XSetTransientForHint(display, client, info.info.x11.window);
+    attached = true;
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return attached;
+#else
+  return false;
+#endif
+}
 
 uint64_t NativeHandle(SDL_Window* window) {
   SDL_SysWMinfo info;

@@ -12,6 +12,7 @@
 
 #include "platform/os/file_dialog.h"
 #include "platform/playfield_fit.h"
+#include "platform/os/report_box.h"
 #include "platform/sdl/native_window.h"
 #include "platform/sharp_scale.h"
 #include "platform/wav.h"
@@ -334,19 +335,33 @@ class SdlBackend : public Backend {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), parent);
   }
 
+  bool StartErrorBox(const std::string& title, const std::string& text) override {
+    std::unique_ptr<ReportBox> box = CreateReportBox();
+    SDL_Window* owner = FrontWindow();
+    if (!box || !box->Start(title, text, owner ? NativeHandle(owner) : 0)) return false;
+    reports_.push_back({std::move(box), Owner{owner}});
+    return true;
+  }
+  bool PollErrorBox() override {
+    // A report raised while another is open closes first, as nested boxes do.
+    if (reports_.empty()) return true;
+    OpenReport& report = reports_.back();
+    report.owner.Attach(report.box->ProcessId());
+    if (!report.box->Poll()) return false;
+    reports_.pop_back();
+    return true;
+  }
+
   bool StartOpenDialog(const OpenDialogRequest& request, std::string* error) override {
     OpenDialogRequest owned = request;
-    // The dialog belongs to the game's front window.
-    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
-      auto w = windows_.find(*it);
-      if (w != windows_.end() && (SDL_GetWindowFlags(w->second.window.get()) & SDL_WINDOW_SHOWN)) {
-        owned.owner_window = NativeHandle(w->second.window.get());
-        break;
-      }
-    }
+    dialog_owner_ = {FrontWindow()};
+    owned.owner_window = dialog_owner_.window ? NativeHandle(dialog_owner_.window) : 0;
     return dialog_->Start(owned, error);
   }
-  std::optional<std::string> PollOpenDialog() override { return dialog_->Poll(); }
+  std::optional<std::string> PollOpenDialog() override {
+    dialog_owner_.Attach(dialog_->ProcessId());
+    return dialog_->Poll();
+  }
 
  private:
   struct Win {
@@ -533,6 +548,34 @@ class SdlBackend : public Backend {
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderCopy(r, w.enlarged.get(), nullptr, &dst);
   }
+  // The game's front window, which dialogs and reports belong to: the one
+  // last raised that the game shows, minimised or not (a window manager may
+  // have minimised it); null when there is none.
+  SDL_Window* FrontWindow() const {
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+      auto w = windows_.find(*it);
+      if (w == windows_.end()) continue;
+      if (SDL_GetWindowFlags(w->second.window.get()) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED))
+        return w->second.window.get();
+    }
+    return nullptr;
+  }
+
+  // The window of a dialog or report program belongs to the game's window
+  // it was opened over. The program's own option for that (zenity --attach)
+  // does not hold for every dialog, and its window comes some time after it
+  // starts, so each poll tries until it is done.
+  struct Owner {
+    SDL_Window* window = nullptr;
+    bool attached = false;
+    void Attach(int64_t pid) {
+      if (window && !attached && pid > 0) attached = AttachWindowOfProcess(window, pid);
+    }
+  };
+  struct OpenReport {
+    std::unique_ptr<ReportBox> box;
+    Owner owner;
+  };
 
   void UpdateCursor() {
     SDL_Window* focus = SDL_GetMouseFocus();
@@ -672,6 +715,8 @@ class SdlBackend : public Backend {
   CursorPtr cursors_[3];
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<FileDialog> dialog_ = CreateFileDialog();
+  Owner dialog_owner_;
+  std::vector<OpenReport> reports_;  // open, the latest last
 };
 
 }  // namespace

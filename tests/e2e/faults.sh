@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Faults around the real program, without a display (SDL's dummy drivers, no
 # X server, so that no message box can wait for a player):
-#   - a missing or broken picture, button or sound: exit code 2, the file named;
+#   - a missing, broken or huge picture, button or sound: exit code 2, the
+#     file named;
 #   - SIGTERM and SIGINT: an orderly exit with code 0, the activation socket
 #     and its link removed;
 #   - an activation folder it cannot use, and no sound device: it runs on,
@@ -41,6 +42,15 @@ broken_asset() {  # broken_asset NAME FILE HOW
     truncated) head -c 100 "$(dirname "$0")/../../assets/$file" >"$dir/assets/$file" ;;
     text) echo "not a picture" >"$dir/assets/$file" ;;
     folder) mkdir "$dir/assets/$file" ;;
+    # A 24-bit picture header claiming 100000 by 100000 pixels, and 64 bytes.
+    huge-header)
+      printf 'BM\x76\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00' >"$dir/assets/$file"
+      printf '\xa0\x86\x01\x00\xa0\x86\x01\x00\x01\x00\x18\x00' >>"$dir/assets/$file"
+      head -c 90 /dev/zero >>"$dir/assets/$file" ;;
+    # The real file made 400 MB long (sparse: no disk space taken).
+    huge-file)
+      cp "$(dirname "$0")/../../assets/$file" "$dir/assets/$file"
+      truncate -s 400M "$dir/assets/$file" ;;
   esac
   local code=0
   timeout 20 "$dir/game" 2>"$dir/stderr" || code=$?
@@ -53,6 +63,9 @@ broken_asset truncated-picture pictures/background1.bmp truncated
 broken_asset text-as-button buttons/quit.bmp text
 broken_asset truncated-sound sounds/shot1.wav truncated
 broken_asset folder-as-sound sounds/loadin.wav folder
+broken_asset huge-picture-header pictures/background1.bmp huge-header
+broken_asset huge-button-file buttons/option.bmp huge-file
+broken_asset huge-sound-file sounds/hit1.wav huge-file
 
 # ---- Signals ------------------------------------------------------------------
 # start RUNTIME_DIR [VAR=VALUE...]: starts the game with that runtime folder.

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The start screen's presses in a real X server:
+#   - a press on the credits (whose top row lies over the bottom of "Quit")
+#     does nothing;
+#   - "Load Game" pressed within a second of "New Game" shows the dialog;
+#   - "New Game" pressed within a second of "Load Game" starts the first
+#     level without it.
+set -euo pipefail
+source "$(dirname "$0")/lib/x.sh"
+in_x "$@"
+game=$1
+command -v zenity >/dev/null || fail "zenity is not installed"
+
+start_game "$game"
+wait_start_screen
+start_screen_front() { [[ $(top_window) == "$start_screen" ]]; }
+playfield_front() { [[ $(top_window) == "$main" ]]; }
+dialog_up() { xdotool search --onlyvisible --class zenity >/dev/null 2>&1; }
+running() { kill -0 "$game_pid" 2>/dev/null; }
+
+# ---- The credits: from (328, 440) down; "Quit" is 221,360 321x81 ----
+for spot in "380 440" "340 445" "400 470" "360 500"; do
+  click_at "$start_screen" $spot
+  sleep 0.3
+  running || { wait_exit 1; fail "a press at $spot on the credits ended the game with exit code $exit_code"; }
+done
+sleep 1.5
+start_screen_front || fail "a press on the credits changed the screen"
+dialog_up && fail "a press on the credits opened the dialog"
+
+# ---- "New Game", then "Load Game" half a second later: the dialog ----
+# New Game is 216,16 321x81; Load Game 221,128 321x81.
+# two_presses X1 Y1 X2 Y2: presses two spots of the start screen in one go,
+# well within a second even on a busy machine.
+two_presses() {
+  xdotool mousemove --window "$start_screen" $(( $1 - 30 )) "$2"
+  sleep 0.2
+  xdotool mousemove --window "$start_screen" "$1" "$2" click 1 \
+    mousemove --window "$start_screen" "$3" "$4" click 1
+}
+two_presses 376 56 380 170
+poll 10 dialog_up || fail "Load Game after New Game showed no dialog"
+dialog=$(xdotool search --onlyvisible --class zenity | tail -n 1)
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+xdotool key Escape
+dialog_gone() { ! dialog_up; }
+poll 10 dialog_gone || fail "the dialog did not close"
+poll 10 playfield_front || fail "the playfield did not come to the front"
+
+# Red vest pixels where the first level's walkers stand (y 380, 100 high).
+vest_pixels() {
+  import -window "$main" -crop 800x100+0+380 +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[ ,:()]+' 'NR > 1 && $3 > 150 && $4 < 70 && $5 < 70 {n++} END {print n + 0}'
+}
+(( $(vest_pixels) == 0 )) || fail "walkers after a cancelled dialog"
+
+# ---- Back to the start screen; "Load Game", then "New Game": no dialog ----
+xdotool windowfocus "$main"
+xdotool key --clearmodifiers alt+m
+poll 10 start_screen_front || fail "Alt+M did not bring back the start screen"
+two_presses 380 170 376 56
+poll 10 playfield_front || fail "New Game after Load Game did not show the playfield"
+walker_shown() { (( $(vest_pixels) > 30 )); }
+poll 10 walker_shown || fail "New Game after Load Game placed no walker"
+dialog_up && fail "New Game after Load Game showed the dialog"
+
+kill -TERM "$game_pid"
+wait_exit 10
+[[ $exit_code == 0 ]] || fail "exit code $exit_code after SIGTERM, not 0"
+echo "start_screen: ok"

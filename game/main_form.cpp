@@ -107,13 +107,24 @@ void TMainForm::startupTimer() {
   // so the game never ends up with no window.
   struct ShowAfterwards {
     TMainForm& form;
-    ~ShowAfterwards() { form.SetVisible(true); }
-  } show{*this};
-  if (pending_level_.empty()) {
-    LoadLevel(rules, OpenDialog1);
-  } else {
+    const bool* unless = nullptr;
+    ~ShowAfterwards() {
+      if (!unless || !*unless) form.SetVisible(true);
+    }
+  };
+  if (!pending_level_.empty()) {
+    ShowAfterwards show{*this};
     LoadLevelFile(rules, std::exchange(pending_level_, std::string()));
+    return;
   }
+  // The loop waits for the dialog as one of its states; the load follows.
+  bool started = false;
+  ShowAfterwards show_if_not_started{*this, &started};
+  OpenDialog1.ExecuteThen([this](bool /*chosen*/) {
+    ShowAfterwards show{*this};
+    LoadChosenLevel(rules, OpenDialog1);
+  });
+  started = true;
 }
 
 void TMainForm::NewGame() {

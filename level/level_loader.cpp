@@ -64,6 +64,10 @@ void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_n
 
 void LoadLevel(Rules& rules, TOpenDialog& dialog) {
   dialog.Execute();
+  LoadChosenLevel(rules, dialog);
+}
+
+void LoadChosenLevel(Rules& rules, const TOpenDialog& dialog) {
   if (dialog.FileName.empty()) return;  // nothing was ever chosen
   LoadLevelFile(rules, dialog.FileName);
 }

@@ -16,6 +16,9 @@ namespace game {
 // previous choice again, and before any choice nothing is loaded.
 void LoadLevel(Rules& rules, TOpenDialog& dialog);
 
+// What LoadLevel does once the dialog has closed: loads the dialog's choice.
+void LoadChosenLevel(Rules& rules, const TOpenDialog& dialog);
+
 // Reads a level file and places its walkers. A file that cannot be read
 // places nothing; one line on stderr says why.
 void LoadLevelFile(Rules& rules, const std::string& file_name);

@@ -8,14 +8,17 @@ endif()
 list(APPEND CMAKE_FIND_ROOT_PATH "${GAME_WEB_PREFIX}")
 
 add_library(web_sdl INTERFACE)
-target_include_directories(web_sdl SYSTEM INTERFACE
+# Plain -I, searched before emscripten's own SDL 1 headers, which emcc adds.
+target_include_directories(web_sdl INTERFACE
   "${GAME_WEB_PREFIX}/include/SDL2" "${GAME_WEB_PREFIX}/include/freetype2" "${GAME_WEB_PREFIX}/include")
 target_link_libraries(web_sdl INTERFACE
   "${GAME_WEB_PREFIX}/lib/libSDL2_ttf.a" "${GAME_WEB_PREFIX}/lib/libfreetype.a"
   "${GAME_WEB_PREFIX}/lib/libSDL2_mixer.a" "${GAME_WEB_PREFIX}/lib/libSDL2.a")
-# SDL2 built outside the ports needs these two library functions kept.
+# SDL2 built outside the ports needs these two library functions kept. They
+# are read from a file, out of the shell's reach ("$" would be expanded).
+file(WRITE ${CMAKE_BINARY_DIR}/sdl2-library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(web_sdl INTERFACE
-  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]")
+  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl2-library-funcs.json")
 
 # The page: index.html and page.js beside game.js, game.wasm and game.data,
 # which packs the assets and the credits' font.

@@ -18,7 +18,7 @@ cmake --build build/web-build -j "$jobs" --target game "$@"
 
 rm -rf build/web
 mkdir -p build/web/fonts
-cp build/web-build/index.html build/web-build/page.js build/web-build/game.js \
+cp build/web-build/index.html build/web-build/page.js build/web-build/icon.png build/web-build/game.js \
   build/web-build/game.wasm build/web-build/game.data build/web/
 # The font is packed into game.data; its licence goes with the page.
 cp build/web-build/page/fonts/LICENSE-LiberationSerif.txt build/web/fonts/

@@ -45,6 +45,7 @@ function(game_web_page target)
   foreach(file index.html page.js)
     configure_file(${PROJECT_SOURCE_DIR}/platform/os/web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
   endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/assets/icons/game-32.png ${CMAKE_BINARY_DIR}/icon.png COPYONLY)
   set(assets ${PROJECT_SOURCE_DIR}/assets)
   target_link_options(${target} PRIVATE
     "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=0"

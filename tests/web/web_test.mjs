@@ -92,12 +92,46 @@ class Game {
     return Buffer.from(data, "base64");
   }
   // Clicks at a playfield point, mapped to the scaled canvas on the page.
-  async click(x, y, button = "left") {
+  async pagePoint(x, y) {
     const box = await this.page.$eval("#canvas", (c) => {
       const r = c.getBoundingClientRect();
       return { left: r.left, top: r.top, sx: r.width / c.width, sy: r.height / c.height };
     });
-    await this.page.mouse.click(box.left + (x + 0.5) * box.sx, box.top + (y + 0.5) * box.sy, { button });
+    return [box.left + (x + 0.5) * box.sx, box.top + (y + 0.5) * box.sy];
+  }
+  async click(x, y, button = "left") {
+    const [px, py] = await this.pagePoint(x, y);
+    await this.page.mouse.click(px, py, { button });
+  }
+  async moveTo(x, y) {
+    const [px, py] = await this.pagePoint(x, y);
+    await this.page.mouse.move(px, py);
+  }
+  // Keeps the canvas as it is now, in the page, to compare later frames with.
+  async keepBackground() {
+    await this.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      window.testBackground = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    });
+  }
+  // The box around the pixels that differ from the kept background, found in
+  // the page itself: fast enough to aim at a walker.
+  async changed() {
+    return this.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const a = c.getContext("2d").getImageData(0, 0, c.width, c.height).data, b = window.testBackground;
+      let n = 0, x0 = c.width, y0 = c.height, x1 = -1, y1 = -1;
+      for (let y = 0, i = 0; y < c.height; ++y)
+        for (let x = 0; x < c.width; ++x, i += 4)
+          if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+            ++n;
+            if (x < x0) x0 = x;
+            if (x > x1) x1 = x;
+            if (y < y0) y0 = y;
+            if (y > y1) y1 = y;
+          }
+      return { n, x0, y0, x1, y1, cx: (x0 + x1) / 2, cy: (y0 + y1) / 2, t: performance.now() };
+    });
   }
   async clickButton(b) { await this.click(b.x + b.w / 2, b.y + b.h / 2); }
   async visible(selector) {
@@ -161,10 +195,10 @@ const cases = {
     // level1: walkers at 0.5 s, 2.5 s and 4 s after the load.
     const [first] = await game.page.$$("#chooser-levels button");
     await first.click();
-    const moving = async () => {
-      const a = await game.pixels();
+    const moving = async () => {  // pixels changed within 120 ms
+      await game.keepBackground();
       await sleep(120);
-      return differing(a, await game.pixels()).n;
+      return (await game.changed()).n;
     };
     await sleep(1500);
     const one = await moving();
@@ -174,6 +208,7 @@ const cases = {
     check(three > one * 2, `more walkers do not join later (${one} then ${three} pixels changed)`);
     check(!(await game.visible("#chooser")), "the chooser stayed open");
 
+    await game.moveTo(5, 595);  // no button is under the pointer
     await game.page.keyboard.down("Alt");
     await game.page.keyboard.press("KeyM");
     await game.page.keyboard.up("Alt");
@@ -193,30 +228,33 @@ const cases = {
     // The load comes a second after the click; the walker 1.5 s later.
     await sleep(1300);
     check(!(await game.visible("#chooser")), "the chooser was shown for a level in the address");
-    const background = await game.pixels();
+    await game.keepBackground();
     const seen = await waitFor("the walker", 3000, async () => {
-      const d = differing(background, await game.pixels());
+      const d = await game.changed();
       return d.n > 200 ? d : null;
     });
     if (!seen) return;
-    // Aim where the walker is, a little ahead of it; a miss is tried again.
+    // Aim where the walker will be when the click lands; a miss is tried again.
     let hit = false;
-    for (let shot = 0; shot < 8 && !hit; ++shot) {
-      const a = differing(background, await game.pixels());
-      await sleep(50);
-      const b = differing(background, await game.pixels());
-      const lead = (b.cx - a.cx) * 1.2;
-      await game.click(Math.round(b.cx + lead), Math.round(b.cy));
+    for (let shot = 0; shot < 10 && !hit; ++shot) {
+      const a = await game.changed();
+      await sleep(40);
+      const b = await game.changed();
+      const speed = (b.cx - a.cx) / (b.t - a.t);  // pixels per millisecond
+      const t0 = Date.now();
+      await game.changed();  // as long as the next reading takes, about
+      const lead = speed * (b.t - a.t + (Date.now() - t0));
+      await game.click(Math.round(b.cx + lead), Math.round(b.y0 + (b.y1 - b.y0) * 0.4));
+      await sleep(200);
+      const c = await game.changed();
       await sleep(150);
-      const c = differing(background, await game.pixels());
-      await sleep(150);
-      const d = differing(background, await game.pixels());
+      const d = await game.changed();
       hit = d.n > 0 && Math.abs(d.cx - c.cx) < 3;  // it stopped walking
-      if (!hit) await sleep(200);
+      if (!hit) await sleep(150);
     }
     check(hit, "no shot broke the walker up");
-    const gone = await waitFor("the walker to vanish", 3000, async () =>
-      differing(background, await game.pixels()).n === 0);
+    // The shot's mark and the broken walker are gone a second later.
+    const gone = await waitFor("the walker to vanish", 3000, async () => (await game.changed()).n === 0);
     check(gone, "the walker did not vanish");
     check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
   },
@@ -224,7 +262,8 @@ const cases = {
   async "a malformed or oversized address gives its message and the start screen"(game, url) {
     for (const [fragment, says] of [["level=***", "cannot be read"],
                                     ["level=" + "A".repeat(90000), "64 KiB"]]) {
-      await game.open(`${url}#${fragment}`);
+      // A query of its own, so the page loads anew rather than only moving to the fragment.
+      await game.open(`${url}?${says.length}#${fragment}`);
       check(await waitFor("the start screen", 5000, () => startScreenShown(game)), `no start screen for #${fragment.slice(0, 12)}`);
       const message = await game.text("#message");
       check(message.includes(says), `message "${message}" lacks "${says}"`);

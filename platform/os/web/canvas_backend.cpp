@@ -44,6 +44,18 @@ class CanvasBackend : public Backend {
   }
 
   bool PollEvent(Event& event) override {
+    // A form that comes to the front learns where the pointer is, as a
+    // window does when the pointer enters it, so it shows no stale hover.
+    if (const WindowId front = Front(); front != pointer_form_) {
+      pointer_form_ = front;
+      if (front) {
+        event = Event{};
+        event.type = EventType::kMouseMove;
+        event.window = front;
+        SDL_GetMouseState(&event.x, &event.y);
+        return true;
+      }
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (Translate(e, event)) return true;
@@ -236,6 +248,7 @@ class CanvasBackend : public Backend {
   std::vector<WindowId> stacking_;  // as raised by the game, the front one last
   WindowId next_id_ = 1;
   CursorShape shown_cursor_ = CursorShape::kArrow;
+  WindowId pointer_form_ = 0;  // the front form as the last event found it
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<FileDialog> dialog_;
 };
@@ -252,8 +265,9 @@ std::unique_ptr<Backend> CreateCanvasBackend(std::string* error, std::unique_ptr
     *error = std::string("Cannot use the page's canvas: ") + SDL_GetError();
     return nullptr;
   }
-  RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
-  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  // The frame is composed in memory already: SDL's software renderer puts it
+  // on the canvas's 2D context as it is, pixel for pixel, with no WebGL.
+  RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer) {
     *error = std::string("Cannot draw on the page's canvas: ") + SDL_GetError();
     return nullptr;

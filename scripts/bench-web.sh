@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The engine scene built for WebAssembly and run under node, against the
-# native build, in one run: time per frame at 10 and 100 sprites and the
-# ratio. Both must draw the same last frame (the check lines must match).
+# Figures of the web build: the engine scene built for WebAssembly and run
+# under node against the native build in the same run (time per frame at 10
+# and 100 sprites, the ratio; both must draw the same last frame), the page's
+# size compressed, and its first frame and steps per second in headless
+# Chromium (tests/web/measure.mjs).
 # Usage: scripts/bench-web.sh [FRAMES]   (default 300)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,4 +33,19 @@ for sprites in 10 100; do
   w=$(per_frame <<<"$w_out")
   printf "%-8s %14s %14s %8s\n" "$sprites" "$n" "$w" "$(awk -v a="$w" -v b="$n" 'BEGIN { printf "%.2f", a / b }')"
 done
+
+echo "page size (gzip -9 of each file):"
+total=0
+for f in build/web/*.* build/web/fonts/*; do
+  size=$(gzip -9 -c "$f" | wc -c)
+  total=$((total + size))
+  printf "  %-40s %9d -> %9d\n" "${f#build/web/}" "$(stat -c %s "$f")" "$size"
+done
+printf "  %-40s %22d bytes\n" total "$total"
+
+if [[ -d tests/web/node_modules/puppeteer-core ]]; then
+  node tests/web/measure.mjs build/web
+else
+  echo "(tests/web/node_modules missing: run scripts/test-web.sh once for the page's figures)"
+fi
 exit "$status"

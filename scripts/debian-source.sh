@@ -57,18 +57,19 @@ for pkg in "$@"; do
     [[ "$root/src/$name.unfetchable" -nt "$stamp" ]] && continue
     tmp="$root/src/$name.tmp"
     rm -rf "$tmp" && mkdir -p "$tmp"
-    if (cd "$tmp" && apt-get "${apt_opts[@]}" source -qq "$pkg=$version" >&2); then
+    if (cd "$tmp" && apt-get "${apt_opts[@]}" source -qq "$pkg=$version" >"$tmp.log" 2>&1); then
       unpacked=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)
       if [[ -n "$unpacked" ]]; then
         dir="$root/src/$name"
         rm -rf "$dir"
         mv "$unpacked" "$dir"
-        rm -rf "$tmp"
+        rm -rf "$tmp" "$tmp.log"
         touch "$dir/.unpacked"
         break
       fi
     fi
-    rm -rf "$tmp"
+    grep '^E:' "$tmp.log" >&2 || true
+    rm -rf "$tmp" "$tmp.log"
     touch "$root/src/$name.unfetchable"
     echo "$0: $pkg $version could not be fetched; trying an older version" >&2
   done

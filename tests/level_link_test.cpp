@@ -42,7 +42,8 @@ TEST(LevelLink, EveryByteValueRoundTrips) {
 }
 
 TEST(LevelLink, RejectsWhatIsNotBase64UrlWithoutPadding) {
-  for (const char* text : {"Zg==", "Zm9v+A", "Zm9v/A", "Z", "Zm9vY", "Zh", "Zm9", "Zm 9v", "Zm9v%41"}) {
+  for (const char* text :
+       {"Zg==", "Zm9v+A", "Zm9v/A", "Z", "Zm9vY", "Zh", "Zm9", "Zm 9v", "Zm9v%41"}) {
     std::string out;
     EXPECT_FALSE(DecodeBase64Url(text, out)) << text;
   }

@@ -44,7 +44,8 @@ TEST_F(ModalFixture, TimersFireAndIdleWorkPausesWhileAWaitLasts) {
   TTimer ticker(app, "ticker", 100, true);
   ticker.SetOnTimer([&] { log.push_back("tick " + std::to_string(backend.Now() / kMs)); });
 
-  app.StartModal([&] { return over; }, [&] { log.push_back("done " + std::to_string(backend.Now() / kMs)); });
+  app.StartModal([&] { return over; },
+                 [&] { log.push_back("done " + std::to_string(backend.Now() / kMs)); });
   EXPECT_TRUE(app.InModal());
   EXPECT_TRUE(log.empty()) << "StartModal returns before anything of the wait runs";
 
@@ -53,7 +54,8 @@ TEST_F(ModalFixture, TimersFireAndIdleWorkPausesWhileAWaitLasts) {
   PassesUntil(450);
   EXPECT_FALSE(app.InModal());
   EXPECT_GT(idle_runs, 0) << "idle work comes back once the wait has ended";
-  const std::vector<std::string> expected = {"tick 100", "tick 200", "ender 300", "tick 300", "done 300", "tick 400"};
+  const std::vector<std::string> expected = {"tick 100", "tick 200", "ender 300",
+                                             "tick 300", "done 300", "tick 400"};
   EXPECT_EQ(log, expected);
 }
 

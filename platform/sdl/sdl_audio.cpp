@@ -65,7 +65,8 @@ class SdlAudio : public AudioDevice {
     ChunkPtr& chunk = chunks_[item_index];
     if (!chunk) {
       std::vector<uint8_t> bytes = EncodeWav(wave);
-      chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+      chunk.reset(
+          Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
       if (!chunk) throw std::runtime_error(std::string("Cannot make a sound: ") + SDL_GetError());
     }
     return std::make_unique<SdlSound>(chunk.get());
@@ -85,6 +86,8 @@ class SdlAudio : public AudioDevice {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> CreateSdlAudio() { return std::make_unique<SdlAudio>(); }
+std::unique_ptr<AudioDevice> CreateSdlAudio() {
+  return std::make_unique<SdlAudio>();
+}
 
 }  // namespace game

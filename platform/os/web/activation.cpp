@@ -4,6 +4,8 @@
 
 namespace game {
 
-std::unique_ptr<ActivationChannel> ListenForActivation(Application& /*app*/) { return nullptr; }
+std::unique_ptr<ActivationChannel> ListenForActivation(Application& /*app*/) {
+  return nullptr;
+}
 
 }  // namespace game

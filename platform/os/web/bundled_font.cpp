@@ -26,6 +26,8 @@ class BundledFontLocator : public FontLocator {
 
 }  // namespace
 
-std::unique_ptr<FontLocator> CreateFontLocator() { return std::make_unique<BundledFontLocator>(); }
+std::unique_ptr<FontLocator> CreateFontLocator() {
+  return std::make_unique<BundledFontLocator>();
+}
 
 }  // namespace game

@@ -40,7 +40,8 @@ class CanvasBackend : public Backend {
 
   int64_t Now() override {
     const uint64_t ticks = SDL_GetPerformanceCounter() - start_;
-    return static_cast<int64_t>(ticks / frequency_ * 1'000'000 + ticks % frequency_ * 1'000'000 / frequency_);
+    return static_cast<int64_t>(ticks / frequency_ * 1'000'000 +
+                                ticks % frequency_ * 1'000'000 / frequency_);
   }
 
   bool PollEvent(Event& event) override {
@@ -148,7 +149,9 @@ class CanvasBackend : public Backend {
       w = s.width();
       h = s.height();
     }
-    if (texture) SDL_UpdateTexture(texture.get(), nullptr, s.data(), s.width() * static_cast<int>(sizeof(Pixel)));
+    if (texture)
+      SDL_UpdateTexture(texture.get(), nullptr, s.data(),
+                        s.width() * static_cast<int>(sizeof(Pixel)));
   }
 
   // The front visible form: the one raised last among those shown.
@@ -168,7 +171,8 @@ class CanvasBackend : public Backend {
       const Form& f = forms_.at(front);
       if (f.content) SDL_RenderCopy(r, f.content.get(), nullptr, nullptr);
       if (f.frame) {
-        const SDL_Rect dst{f.frame_dest.left, f.frame_dest.top, f.frame_dest.Width(), f.frame_dest.Height()};
+        const SDL_Rect dst{f.frame_dest.left, f.frame_dest.top, f.frame_dest.Width(),
+                           f.frame_dest.Height()};
         SDL_RenderCopy(r, f.frame.get(), nullptr, &dst);
       }
     }
@@ -217,10 +221,14 @@ class CanvasBackend : public Backend {
         out.x = e.button.x;
         out.y = e.button.y;
         out.shift = ShiftOf(SDL_GetModState());
-        if (e.button.button == SDL_BUTTON_LEFT) out.button = MouseButton::kLeft;
-        else if (e.button.button == SDL_BUTTON_RIGHT) out.button = MouseButton::kRight;
-        else if (e.button.button == SDL_BUTTON_MIDDLE) out.button = MouseButton::kMiddle;
-        else return false;
+        if (e.button.button == SDL_BUTTON_LEFT)
+          out.button = MouseButton::kLeft;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+          out.button = MouseButton::kRight;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+          out.button = MouseButton::kMiddle;
+        else
+          return false;
         return out.window != 0;
       case SDL_MOUSEMOTION:
         UpdateCursor();
@@ -255,7 +263,8 @@ class CanvasBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateCanvasBackend(std::string* error, std::unique_ptr<FileDialog> dialog) {
+std::unique_ptr<Backend> CreateCanvasBackend(std::string* error,
+                                             std::unique_ptr<FileDialog> dialog) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     *error = std::string("Cannot start the display: ") + SDL_GetError();
     return nullptr;

@@ -17,6 +17,7 @@ inline constexpr int kCanvasHeight = 600;
 
 // Creates the backend with its level dialog; null with the reason when SDL's
 // video cannot start.
-std::unique_ptr<Backend> CreateCanvasBackend(std::string* error, std::unique_ptr<FileDialog> dialog);
+std::unique_ptr<Backend> CreateCanvasBackend(std::string* error,
+                                             std::unique_ptr<FileDialog> dialog);
 
 }  // namespace game

@@ -34,9 +34,13 @@ void ShowPageMessage(const std::string& text) {
   js_show_message(text.c_str());
 }
 
-void SetPageCursor(CursorShape shape) { js_set_cursor(static_cast<int>(shape)); }
+void SetPageCursor(CursorShape shape) {
+  js_set_cursor(static_cast<int>(shape));
+}
 
-void ShowEndPage() { js_show_end_page(); }
+void ShowEndPage() {
+  js_show_end_page();
+}
 
 std::string PageFragment() {
   char* raw = js_fragment();

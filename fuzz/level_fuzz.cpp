@@ -3,7 +3,8 @@
 //
 // The bytes are read twice, whole and in small chunks as a file may arrive:
 // both readings must agree. Then the loader places the level's walkers on a
-// headless playfield with the game's picture names.
+// headless playfield with the game's picture names, and the level check tells
+// what it finds, every finding on a line of the file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "game/inventory.h"
+#include "level/level_check.h"
 #include "level/level_loader.h"
 #include "level/level_reader.h"
 #include "platform/application.h"
@@ -126,5 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Same(chunked.records[i], whole.records[i]));
   }
   PlaceWalkers(bytes);
+
+  const game::LevelCheck check = game::CheckLevelBytes(bytes);
+  Check(check.error.empty());
+  Check(check.records.size() <= whole.records.size());
+  int last_line = 1;
+  for (const game::Finding& f : check.findings) {
+    Check(f.line >= last_line && !f.message.empty() && !f.kind.empty());
+    last_line = f.line;
+  }
   return 0;
 }

@@ -120,9 +120,9 @@ void TMainForm::startupTimer() {
   // The loop waits for the dialog as one of its states; the load follows.
   bool started = false;
   ShowAfterwards show_if_not_started{*this, &started};
-  OpenDialog1.ExecuteThen([this](bool /*chosen*/) {
+  OpenDialog1.ExecuteThen([this](bool chosen) {
     ShowAfterwards show{*this};
-    LoadChosenLevel(rules, OpenDialog1);
+    LoadChosenLevel(rules, OpenDialog1, chosen);
   });
   started = true;
 }

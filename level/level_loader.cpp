@@ -44,13 +44,18 @@ void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_n
     const int slot = record->index;
     if (slot < 0 || slot >= kSlotCount) continue;
 
-    ImageSprite* walker = CreateWalker(rules, slot);
-    rules.Slot(slot).SlotSprite = walker;
-    const PictureItem* picture =
-        record->name_length == record->PictureName.size() ? rules.images.Find(record->PictureName) : nullptr;
+    // The picture is looked up before the walker is made: a missing one stops
+    // the load with the slot as it was. A walker left without a picture would
+    // be shown at (0, 0), and the slot's older walker would hand it pictures
+    // and walk it along the top of the sky.
+    const PictureItem* picture = record->name_length == record->PictureName.size()
+                                     ? rules.images.Find(record->PictureName)
+                                     : nullptr;
     if (!picture)
       throw EPictureCollectionError("Image '" + ShowName(record->PictureName, record->name_length) +
                                     "' not found");
+    ImageSprite* walker = CreateWalker(rules, slot);
+    rules.Slot(slot).SlotSprite = walker;
     walker->SetFrames(picture);
     walker->PosX = record->StartX;
     walker->PosY = record->StartY;
@@ -63,12 +68,13 @@ void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_n
 }
 
 void LoadLevel(Rules& rules, TOpenDialog& dialog) {
-  dialog.Execute();
-  LoadChosenLevel(rules, dialog);
+  LoadChosenLevel(rules, dialog, dialog.Execute());
 }
 
-void LoadChosenLevel(Rules& rules, const TOpenDialog& dialog) {
-  if (dialog.FileName.empty()) return;  // nothing was ever chosen
+void LoadChosenLevel(Rules& rules, const TOpenDialog& dialog, bool chosen) {
+  // A cancel is the player saying "not now": nothing is loaded, and the
+  // dialog keeps the last real choice as the folder to open next time.
+  if (!chosen) return;
   LoadLevelFile(rules, dialog.FileName);
 }
 

@@ -12,12 +12,12 @@
 namespace game {
 
 // Shows the open dialog, then reads the chosen file and places its walkers.
-// Whether the player confirmed or cancelled is not asked: a cancel loads the
-// previous choice again, and before any choice nothing is loaded.
+// A cancel loads nothing and leaves the playfield as it was.
 void LoadLevel(Rules& rules, TOpenDialog& dialog);
 
-// What LoadLevel does once the dialog has closed: loads the dialog's choice.
-void LoadChosenLevel(Rules& rules, const TOpenDialog& dialog);
+// What LoadLevel does once the dialog has closed, told whether a file was
+// chosen: loads the dialog's choice.
+void LoadChosenLevel(Rules& rules, const TOpenDialog& dialog, bool chosen);
 
 // Reads a level file and places its walkers. A file that cannot be read
 // places nothing; one line on stderr says why.
@@ -25,7 +25,7 @@ void LoadLevelFile(Rules& rules, const std::string& file_name);
 
 // Places the walkers of an opened level file. A picture name that the list
 // lacks stops the load with "Image '%s' not found": the walkers of earlier
-// records stay placed and the failing slot keeps its new, picture-less walker.
+// records stay placed, and the failing record's slot stays as it was.
 // Unreadable numbers are reported on stderr, one line each.
 void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_name);
 

@@ -180,8 +180,43 @@ int FieldReader::Peek() {
   return c;
 }
 
+bool FieldReader::SkipByteOrderMark() {
+  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  std::string_view head = source_.NextChunk();
+  if (!head.empty() && head.size() < kMark.size()) {
+    carried_.assign(head);
+    while (carried_.size() < kMark.size()) {
+      const std::string_view more = source_.NextChunk();
+      if (more.empty()) break;
+      carried_.append(more);
+    }
+    head = carried_;
+  }
+  chunk_ = head;
+  pos_ = 0;
+  if (head.substr(0, kMark.size()) != kMark) return false;
+  pos_ = kMark.size();
+  return true;
+}
+
 bool FieldReader::AtEnd() {
   return Peek() < 0;
+}
+
+int FieldReader::LastTextLine() {
+  int last = 0;
+  int c;
+  while ((c = Peek()) >= 0) {
+    if (c > ' ') {
+      last = line_;
+      SkipLine();
+    } else if (IsLineEnd(c)) {
+      EndLine();
+    } else {
+      Advance();
+    }
+  }
+  return last;
 }
 
 void FieldReader::EndLine() {
@@ -235,6 +270,8 @@ NumberField FieldReader::ReadNumber() {
   int c;
   while ((c = Peek()) >= 0 && c <= ' ') {
     if (IsLineEnd(c)) {
+      // Every field begins at the start of a line, so this line held nothing else.
+      if (field.blank_line == 0) field.blank_line = line_;
       EndLine();
     } else {
       Advance();
@@ -282,7 +319,11 @@ LevelFileReader LevelFileReader::FromBytes(std::string bytes, size_t chunk_size)
 
 void LevelFileReader::FirstPass(ByteSource source) {
   FieldReader reader(std::move(source));
-  last_index_ = Number(reader, "LastIndex", &last_index_line_);
+  byte_order_mark_ = reader.SkipByteOrderMark();
+  const NumberField last_index = Number(reader, "LastIndex");
+  last_index_ = last_index.value;
+  last_index_line_ = last_index.line;
+  empty_ = last_index.at_end;
   first_pass_lf_ = reader.lf_line_ends();
   first_pass_first_lf_ = reader.first_lf_line();
   if (open_error_.empty()) open_error_ = reader.source().error();
@@ -290,24 +331,24 @@ void LevelFileReader::FirstPass(ByteSource source) {
 
 void LevelFileReader::StartSecondPass(ByteSource source) {
   records_ = std::make_unique<FieldReader>(std::move(source));
+  records_->SkipByteOrderMark();
   records_->SkipLine();  // the records always begin on line 2
   if (open_error_.empty()) open_error_ = records_->source().error();
-  if (last_index_ < 0) Finish();
+  if (last_index_ < 0) records_done_ = true;
 }
 
-int32_t LevelFileReader::Number(FieldReader& reader, const char* field, int* line) {
-  const NumberField number = reader.ReadNumber();
-  if (line != nullptr) *line = number.line;
+NumberField LevelFileReader::Number(FieldReader& reader, const char* field) {
+  NumberField number = reader.ReadNumber();
   if (!number.readable) {
     warnings_.push_back(
-        {number.line, number.text, std::string(field) + " is not a number, read as 0"});
+        {number.line, number.text, std::string(field) + " is not a number, read as 0", field});
   }
   std::string ignored = Trimmed(number.ignored);
   if (!ignored.empty()) {
-    ignored_text_.push_back(
-        {number.line, std::move(ignored), "text after " + std::string(field) + " is ignored"});
+    ignored_text_.push_back({number.line, std::move(ignored),
+                             "text after " + std::string(field) + " is ignored", field});
   }
-  return number.value;
+  return number;
 }
 
 void LevelFileReader::Finish() {
@@ -319,8 +360,12 @@ void LevelFileReader::Finish() {
 }
 
 std::optional<LevelRecord> LevelFileReader::NextRecord() {
-  if (!records_) return std::nullopt;
-  if (next_index_ > last_index_ || records_->AtEnd()) {
+  if (!records_ || records_done_) return std::nullopt;
+  if (next_index_ > last_index_) {
+    records_done_ = true;
+    return std::nullopt;
+  }
+  if (records_->AtEnd()) {
     Finish();
     return std::nullopt;
   }
@@ -330,10 +375,29 @@ std::optional<LevelRecord> LevelFileReader::NextRecord() {
   record.PictureName = std::move(name.kept);
   record.name_length = name.length;
   record.name_line = name.line;
-  record.StartX = Number(*records_, "StartX");
-  record.StartY = Number(*records_, "StartY");
-  record.StartDelay = Number(*records_, "StartDelay");
+  const NumberField x = Number(*records_, "StartX");
+  const NumberField y = Number(*records_, "StartY");
+  const NumberField delay = Number(*records_, "StartDelay");
+  record.StartX = x.value;
+  record.StartY = y.value;
+  record.StartDelay = delay.value;
+  record.x_line = x.line;
+  record.y_line = y.line;
+  record.delay_line = delay.line;
+  for (const NumberField* field : {&x, &y, &delay}) {
+    if (record.blank_line == 0) record.blank_line = field->blank_line;
+  }
   return record;
+}
+
+LevelFileReader::LineSpan LevelFileReader::LinesAfterRecords() {
+  if (!records_ || !records_done_) return {};
+  LineSpan span;
+  span.first = records_->line();
+  span.last = records_->LastTextLine();
+  Finish();
+  if (span.last < span.first) return {};
+  return span;
 }
 
 int LevelFileReader::lf_line_ends() const {

@@ -17,6 +17,8 @@
 //     (no sign; any 32-bit pattern, so $FFFFFFFF is -1). Anything else reads as
 //     0 and leaves a warning.
 //   - At the end of the file a text field reads empty and a number 0.
+//   - A UTF-8 byte-order mark at the very start of the file, as some editors
+//     write one, is skipped.
 //
 // Files are streamed in chunks and never held whole: a name line of any length
 // is read keeping only its first kNameKept bytes.
@@ -65,6 +67,7 @@ class ByteSource {
 struct NumberField {
   int32_t value = 0;
   int line = 0;          // where its text stands (at the end of the file: the last line)
+  int blank_line = 0;    // the first blank line skipped to reach it; 0: none
   bool at_end = false;   // the file ended before any text: value 0, no complaint
   bool readable = true;  // false: the text breaks the number syntax and value is 0
   std::string text;      // the text taken (at most 32 bytes)
@@ -83,6 +86,9 @@ class FieldReader {
  public:
   explicit FieldReader(ByteSource source) : source_(std::move(source)) {}
 
+  // At the very start of the file, before anything else is read: steps over a
+  // UTF-8 byte-order mark if the file begins with one, and says whether it did.
+  bool SkipByteOrderMark();
   // The rest of the current line; then moves to the start of the next line.
   TextField ReadText();
   // The next number field; then moves to the start of the line after it.
@@ -91,6 +97,9 @@ class FieldReader {
   void SkipLine();
   // True once the file has no byte left to read (Ctrl+Z counts as the end).
   bool AtEnd();
+  // Reads on to the end of the file; returns the last line that holds more
+  // than blanks and control bytes, or 0 when no such line is left.
+  int LastTextLine();
 
   int line() const { return line_; }  // 1-based line of the next byte
   int lf_line_ends() const { return lf_line_ends_; }
@@ -106,6 +115,7 @@ class FieldReader {
   size_t TakeRestOfLine(std::string& out, size_t keep);
 
   ByteSource source_;
+  std::string carried_;  // the first bytes, when they come in chunks too small to hold a mark
   std::string_view chunk_;
   size_t pos_ = 0;
   bool ended_ = false;
@@ -119,7 +129,9 @@ struct LevelRecord {
   std::string PictureName;  // at most the first kNameKept bytes of the name line
   size_t name_length = 0;   // the name line's full length in bytes
   int32_t StartX = 0, StartY = 0, StartDelay = 0;
-  int name_line = 0;  // 1-based line where the name stands
+  int name_line = 0;                           // 1-based line where the name stands
+  int x_line = 0, y_line = 0, delay_line = 0;  // where each number's text stands
+  int blank_line = 0;                          // the first blank line its numbers skipped; 0: none
 };
 
 // Something in the file that is read in a way its author may not expect.
@@ -127,6 +139,7 @@ struct LevelWarning {
   int line = 0;
   std::string text;     // the text concerned (a number's text, or what was ignored)
   std::string message;  // e.g. "StartX is not a number, read as 0"
+  std::string field;    // the field it is about, e.g. "StartX"
 };
 
 // A level file as the game reads it: LastIndex on a first pass, then the
@@ -148,10 +161,23 @@ class LevelFileReader {
   const std::string& open_error() const { return open_error_; }
   int32_t LastIndex() const { return last_index_; }
   int last_index_line() const { return last_index_line_; }
+  // The file holds nothing but blanks and line ends, or nothing at all.
+  bool empty() const { return empty_; }
+  // The file began with a UTF-8 byte-order mark, which was skipped.
+  bool byte_order_mark() const { return byte_order_mark_; }
 
   // Records 0..LastIndex in order; nullopt once they are done or the file has
   // ended (what would follow reads as empty records, which place nothing).
   std::optional<LevelRecord> NextRecord();
+
+  // Lines the records leave unread: from the line where record LastIndex + 1
+  // would begin to the last line that holds more than blanks. Only once
+  // NextRecord has returned nullopt; reads on to the end of the file. Both 0
+  // when there are none, or the file ended within the records.
+  struct LineSpan {
+    int first = 0, last = 0;
+  };
+  LineSpan LinesAfterRecords();
 
   // Numbers that could not be read (read as 0), in the order met.
   const std::vector<LevelWarning>& warnings() const { return warnings_; }
@@ -165,7 +191,7 @@ class LevelFileReader {
   LevelFileReader() = default;
   void FirstPass(ByteSource source);
   void StartSecondPass(ByteSource source);
-  int32_t Number(FieldReader& reader, const char* field, int* line = nullptr);
+  NumberField Number(FieldReader& reader, const char* field);
   void Finish();
 
   std::shared_ptr<const std::string> bytes_;  // FromBytes: what both passes read
@@ -173,6 +199,9 @@ class LevelFileReader {
   std::string open_error_;
   int32_t last_index_ = 0;
   int last_index_line_ = 0;
+  bool empty_ = false;
+  bool byte_order_mark_ = false;
+  bool records_done_ = false;  // all LastIndex + 1 records read; the file may go on
   int64_t next_index_ = 0;
   int first_pass_lf_ = 0, first_pass_first_lf_ = 0;
   int second_pass_lf_ = 0, second_pass_first_lf_ = 0;

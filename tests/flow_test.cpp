@@ -103,16 +103,57 @@ TEST(LoadGame, TheDialogStartsAmongTheSampleLevelsAndRemembersTheChoice) {
   EXPECT_EQ(game.Main().OpenDialog1.FileName, chosen);
   EXPECT_EQ(Walkers(game), 1);
 
-  // A cancel loads the previous choice again.
+  // A cancel keeps the last real choice for the next dialog's folder.
   game.AltM(game.Main().Window());
   game.RunFor(50);
   game.backend.ScriptDialog("");
   game.ClickButton(game.Start().SpeedButton2);
   RunUntilDialogs(game, 2);
   game.RunFor(100);
-  EXPECT_EQ(game.backend.DialogRequests()[1].initial_dir,
+  EXPECT_EQ(game.Main().OpenDialog1.FileName, chosen);
+  game.AltM(game.Main().Window());
+  game.RunFor(50);
+  game.backend.ScriptDialog("");
+  game.ClickButton(game.Start().SpeedButton2);
+  RunUntilDialogs(game, 3);
+  EXPECT_EQ(game.backend.DialogRequests()[2].initial_dir,
             std::filesystem::path(chosen).parent_path().string());
-  EXPECT_EQ(Walkers(game), 2);
+}
+
+// A cancel is the player saying "not now": the previous level is not loaded
+// again, and the playfield comes back as it was.
+TEST(LoadGame, ACancelLoadsNothingAndShowsThePlayfieldAsItWas) {
+  GameHarness game;
+  game.RunFor(50);
+  game.backend.ScriptDialog(kLevel1);
+  game.ClickButton(game.Start().SpeedButton2);
+  RunUntilDialogs(game, 1);
+  game.RunFor(1000);
+  game.AltM(game.Main().Window());
+  game.RunFor(50);
+  ImageSprite* before[kSlotCount];
+  int64_t due[kSlotCount];
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    before[slot] = game.Walker(slot);
+    due[slot] = game.Main().StartTimers[slot]->Enabled() ? game.Main().StartTimers[slot]->Due() : -1;
+  }
+  ASSERT_NE(due[2], -1) << "level 1's third soldier is still waiting";
+
+  game.backend.ScriptDialog("");
+  game.ClickButton(game.Start().SpeedButton2);
+  RunUntilDialogs(game, 2);
+  game.RunFor(100);
+  EXPECT_EQ(Walkers(game), 3) << "no soldier placed a second time";
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    EXPECT_EQ(game.Walker(slot), before[slot]) << slot;
+    const TTimer& start = *game.Main().StartTimers[slot];
+    EXPECT_EQ(start.Enabled() ? start.Due() : -1, due[slot]) << slot;
+  }
+  EXPECT_EQ(game.Main().OpenDialog1.FileName, kLevel1);
+  EXPECT_TRUE(game.Main().Visible());
+  EXPECT_EQ(game.backend.FrontWindow(), game.Main().Window());
+  game.RunFor(4000);
+  EXPECT_EQ(Walkers(game), 3);
 }
 
 TEST(LoadGame, ACancelBeforeAnyChoiceLoadsNothingAndShowsThePlayfield) {
@@ -192,13 +233,51 @@ TEST(LoadGame, AMissingPictureStopsTheLoadWithAReportAndThePlayfieldStillShows) 
   EXPECT_EQ(game.backend.ErrorReports()[0].text, "Image 'Menr ' not found.");
   EXPECT_TRUE(game.Main().Visible());
   EXPECT_EQ(game.backend.FrontWindow(), game.Main().Window());
-  // Slot 0 placed and armed; slot 1 holds a picture-less walker, not armed; slot 2 untouched.
+  // Slot 0 placed and armed; slots 1 and 2 untouched: no walker without a picture.
   EXPECT_TRUE(game.Main().StartTimers[0]->Enabled());
-  ASSERT_NE(game.Walker(1), nullptr);
-  EXPECT_EQ(game.Walker(1)->Frames(), nullptr);
-  EXPECT_EQ(game.Walker(1)->SpriteWidth, 0);
+  EXPECT_EQ(Walkers(game), 1);
+  EXPECT_EQ(game.Walker(1), nullptr);
   EXPECT_FALSE(game.Main().StartTimers[1]->Enabled());
   EXPECT_EQ(game.Walker(2), nullptr);
+}
+
+// A load that stops at a missing picture while soldiers walk: the soldiers
+// placed before the missing one stay, and nothing half-made joins them (once
+// the slot's older soldier gave such a walker its pictures, it walked along
+// the top of the sky).
+TEST(LoadGame, AFailedLoadAmongWalkingSoldiersLeavesNoHalfMadeOne) {
+  GameHarness game;
+  game.RunFor(50);
+  game.backend.ScriptDialog(
+      WriteLevel("walking", {"1", "Menr", "100", "380", "100", "Menl", "300", "380", "100"}));
+  game.ClickButton(game.Start().SpeedButton2);
+  RunUntilDialogs(game, 1);
+  game.RunFor(1000);
+  ImageSprite* old1 = game.Walker(1);
+  ASSERT_TRUE(old1 && old1->Shown && game.State().EnemySlots[1].WalkFlag == 1);
+
+  game.AltM(game.Main().Window());
+  game.RunFor(50);
+  game.backend.ScriptDialog(WriteLevel(
+      "stops", {"2", "Menr", "200", "450", "100", "Nobody", "400", "450", "100", "Menl", "500", "450", "100"}));
+  game.ClickButton(game.Start().SpeedButton2);
+  RunUntilDialogs(game, 2);
+  game.RunFor(100);
+  ASSERT_EQ(game.backend.ErrorReports().size(), 1u);
+  EXPECT_EQ(game.backend.ErrorReports()[0].text, "Image 'Nobody' not found.");
+  EXPECT_EQ(Walkers(game), 3) << "the first level's two and the new slot 0";
+  EXPECT_EQ(game.Walker(1), old1) << "slot 1 as it was";
+  EXPECT_EQ(game.Walker(2), nullptr);
+
+  game.RunFor(3000);
+  EXPECT_EQ(Walkers(game), 3);
+  for (size_t i = 0; i < game.Main().DXSpriteEngine.Count(); ++i) {
+    Sprite& sprite = game.Main().DXSpriteEngine.At(i);
+    auto* walker = dynamic_cast<ImageSprite*>(&sprite);
+    if (!walker || &sprite == game.Main().Background) continue;
+    EXPECT_NE(walker->Frames(), nullptr);
+    EXPECT_TRUE(walker->PosY == 380 || walker->PosY == 450) << "a soldier at Y " << walker->PosY;
+  }
 }
 
 TEST(AltM, DuringTheWaitHidesThePlayfieldAndTheLoadShowsItAgain) {

@@ -125,7 +125,7 @@ class SwapOnSecondOpen {
 // What a load gave.
 struct Outcome {
   bool asked = false;     // the dialog was shown
-  int sprites_added = 0;  // walkers placed, and the picture-less one of a failed record
+  int sprites_added = 0;  // walkers placed (a record whose picture is missing places none)
   std::vector<std::string> reports;
   std::vector<std::string> stderr_lines;
   double seconds = 0;
@@ -426,27 +426,27 @@ const HostileLevel kHostileLevels[] = {
          }},
     {.name = "NameWithControlCharacters",
      .make = Bytes(Crlf({"0", std::string(kControlName, sizeof kControlName - 1), "40", "380", "500"})),
-     .sprites_added = 1,
+     .sprites_added = 0,
      .report = "Image 'M\\x01e\\x07n\\x1B\\x7Fr\\x09\\x00' not found.",
      .stderr_lines = 1},
     {.name = "NameWithLatin1ControlCharacters",
      .make = Bytes(Crlf({"0", "M\x85\x9B" "2J", "40", "380", "500"})),
-     .sprites_added = 1,
+     .sprites_added = 0,
      .report = "Image 'M\\x85\\x9B2J' not found.",
      .stderr_lines = 1},
     {.name = "CtrlZInAName",
      .make = Bytes(Crlf({"0", "Me\x1Anr", "40", "380", "500"})),
-     .sprites_added = 1,
+     .sprites_added = 0,
      .report = "Image 'Me' not found.",
      .stderr_lines = 1},
     {.name = "NameOf100000Characters",
      .make = Bytes(Crlf({"0", std::string(100'000, 'N'), "40", "380", "500"})),
-     .sprites_added = 1,
+     .sprites_added = 0,
      .report = "Image '" + std::string(200, 'N') + "...' not found.",
      .stderr_lines = 1},
     {.name = "NameOf100000ControlCharacters",
      .make = Bytes(Crlf({"0", std::string(100'000, '\x01'), "40", "380", "500"})),
-     .sprites_added = 1,
+     .sprites_added = 0,
      .report = "Image '" + Repeat("\\x01", 50) + "...' not found.",
      .stderr_lines = 1},
     {.name = "AFolder",

@@ -56,13 +56,13 @@ TEST_P(Loader, PlacesTheWalkersTheFileDescribes) {
     EXPECT_EQ(start.Interval(), p.delay);
     EXPECT_TRUE(start.Enabled());
   }
-  // A failing record leaves its own picture-less walker behind.
-  const size_t expected = 1 + walkers + (c.error ? 1 : 0);
-  EXPECT_EQ(game.Main().DXSpriteEngine.Count(), expected);
+  // A failing record leaves nothing of its own behind: no walker without a picture.
+  EXPECT_EQ(game.Main().DXSpriteEngine.Count(), 1u + walkers);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     bool listed = false;
     for (const Placed& p : c.placed) listed |= p.slot == slot;
-    if (!listed && !game.Walker(slot)) {
+    if (!listed) {
+      EXPECT_EQ(game.Walker(slot), nullptr) << slot;
       EXPECT_FALSE(game.Main().StartTimers[slot]->Enabled()) << slot;
     }
   }
@@ -107,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Image '0' not found"},
         LoaderCase{"HexAndJunkAfterNumbers", {"0", "Menl", "$1F4 px", "0x17C", "  1000 ms"},
                    {{0, 500, 380, "Menl", 1000}}},
+        LoaderCase{"AByteOrderMarkIsSkipped",
+                   {"\xEF\xBB\xBF" "2", "Menr", "40", "380", "500", "Menr", "300", "380", "2500", "Menl", "560", "380",
+                    "4000"},
+                   {{0, 40, 380, "Menr", 500}, {1, 300, 380, "Menr", 2500}, {2, 560, 380, "Menl", 4000}}},
         LoaderCase{"ANegativeDelayIsAVeryLongOne", {"0", "Menr", "-40", "380", "-1"},
                    {{0, -40, 380, "Menr", 4294967295u}}}),
     [](const auto& info) { return std::string(info.param.name); });

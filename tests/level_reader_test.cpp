@@ -252,6 +252,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "$1\r\nMENR\r\n$28\r\n0x17C\r\nX1F4\r\nmenl\r\n+300\r\n-20\r\n$FFFFFFFF",
                  1,
                  {"2:[MENR] 40 380 500", "6:[menl] 300 -20 -1"}},
+        // A UTF-8 byte-order mark, as some editors write, is skipped at the very
+        // start of the file only; anywhere else it is text like any other.
+        FileCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF" + Example("\r\n"), 2, kExample},
+        FileCase{"ByteOrderMarkWithLfAlone", "\xEF\xBB\xBF" + Example("\n"), 2, kExample},
+        FileCase{"ByteOrderMarkOnly", "\xEF\xBB\xBF", 0, {}},
+        FileCase{"ByteOrderMarkBeforeABlankLine",
+                 "\xEF\xBB\xBF\r\n0\r\nMenr\r\n1\r\n2\r\n",
+                 0,
+                 {"2:[0] 0 1 2"},
+                 {"3:Menr"}},
+        FileCase{"ByteOrderMarkInANameIsKept",
+                 "0\r\n\xEF\xBB\xBFMenr\r\n1\r\n2\r\n3",
+                 0,
+                 {"2:[\xEF\xBB\xBFMenr] 1 2 3"}},
+        FileCase{"HalfAByteOrderMarkIsText",
+                 "\xEF\xBB"
+                 "2\r\nMenr\r\n1\r\n2\r\n3",
+                 0,
+                 {"2:[Menr] 1 2 3"},
+                 {"1:\xEF\xBB"
+                  "2"}},
+        FileCase{"TwoByteOrderMarksLeaveOne",
+                 "\xEF\xBB\xBF\xEF\xBB\xBF"
+                 "0\r\n",
+                 0,
+                 {},
+                 {"1:\xEF\xBB\xBF"
+                  "0"}},
         FileCase{"UnreadableFieldsReadZero",
                  "x\r\nMenr\r\n4o\r\n$\r\n0x\r\n",
                  0,
@@ -294,6 +322,63 @@ TEST(LevelFileReader, CountsLfLineEnds) {
   }
 }
 
+TEST(LevelFileReader, TellsWhetherAByteOrderMarkWasSkipped) {
+  for (size_t chunk : {0, 1, 2}) {
+    EXPECT_TRUE(
+        LevelFileReader::FromBytes("\xEF\xBB\xBF" + Example("\r\n"), chunk).byte_order_mark());
+    EXPECT_FALSE(LevelFileReader::FromBytes(Example("\r\n"), chunk).byte_order_mark());
+    EXPECT_FALSE(LevelFileReader::FromBytes("\xEF\xBB", chunk).byte_order_mark());
+  }
+}
+
+TEST(LevelFileReader, RecordsKnowTheLinesOfTheirNumbersAndTheBlankLinesSkipped) {
+  for (size_t chunk : {0, 1, 3}) {
+    LevelFileReader reader = LevelFileReader::FromBytes(
+        "1\r\nMenr\r\n40\r\n\r\n \t\r\n380\r\n500\r\nMenl\r\n1\r\n2\r\n3\r\n", chunk);
+    const auto first = reader.NextRecord();
+    const auto second = reader.NextRecord();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(std::vector({first->x_line, first->y_line, first->delay_line, first->blank_line}),
+              std::vector({3, 6, 7, 4}));
+    EXPECT_EQ(std::vector({second->x_line, second->y_line, second->delay_line, second->blank_line}),
+              std::vector({9, 10, 11, 0}));
+  }
+}
+
+TEST(LevelFileReader, FindsTheLinesAfterTheRecords) {
+  struct Case {
+    std::string bytes;
+    int first, last;
+  };
+  for (const Case& c :
+       {Case{Example("\r\n"), 0, 0}, Case{Example("\r\n") + "Menl\r\n1\r\n\r\n", 14, 15},
+        Case{Example("\n") + "\n\n  x  \n\t\n", 14, 16}, Case{"-1\r\nMenr\r\n", 2, 2},
+        Case{"3\r\nMenr\r\n", 0, 0},  // the file ends within the records
+        Case{Example("\r\n") + "Menl\x1A"
+                               "more\r\n",
+             14, 14}}) {
+    for (size_t chunk : {0, 1, 4}) {
+      LevelFileReader reader = LevelFileReader::FromBytes(c.bytes, chunk);
+      while (reader.NextRecord()) {
+      }
+      const LevelFileReader::LineSpan rest = reader.LinesAfterRecords();
+      EXPECT_EQ(rest.first, c.first) << testing::PrintToString(c.bytes) << " chunk " << chunk;
+      EXPECT_EQ(rest.last, c.last) << testing::PrintToString(c.bytes) << " chunk " << chunk;
+    }
+  }
+}
+
+TEST(LevelFileReader, AFileOfBlanksIsEmpty) {
+  for (const char* bytes : {"", " \r\n\t\n", "\xEF\xBB\xBF",
+                            "\x1A"
+                            "5"}) {
+    EXPECT_TRUE(LevelFileReader::FromBytes(bytes).empty()) << testing::PrintToString(bytes);
+  }
+  for (const char* bytes : {"0", "\r\n-1", "x"}) {
+    EXPECT_FALSE(LevelFileReader::FromBytes(bytes).empty()) << testing::PrintToString(bytes);
+  }
+}
+
 TEST(LevelFileReader, KeepsTheStartOfALongNameAndItsLength) {
   const std::string name = std::string(300, 'M') + "enr";
   LevelFileReader reader = LevelFileReader::FromBytes("0\r\n" + name + "\r\n1\r\n2\r\n3\r\n", 7);
@@ -305,8 +390,9 @@ TEST(LevelFileReader, KeepsTheStartOfALongNameAndItsLength) {
 }
 
 TEST(LevelFileReader, DescribesAWarningOnOneLine) {
-  EXPECT_EQ(DescribeWarning("a.csh", {3, "4o\"\x01\xE9", "StartX is not a number, read as 0"}),
-            "a.csh:3: StartX is not a number, read as 0: \"4o\\\"\\x01\\xE9\"");
+  EXPECT_EQ(
+      DescribeWarning("a.csh", {3, "4o\"\x01\xE9", "StartX is not a number, read as 0", "StartX"}),
+      "a.csh:3: StartX is not a number, read as 0: \"4o\\\"\\x01\\xE9\"");
 }
 
 // ---- files on disk ----

@@ -234,23 +234,26 @@ const cases = {
       return d.n > 200 ? d : null;
     });
     if (!seen) return;
-    // Aim where the walker will be when the click lands; a miss is tried again.
+    // Shoot a little ahead of the walker, into its path: the shot's mark
+    // stays a quarter of a second, so the walker walks into it even when the
+    // click lands late on a busy machine. A miss is tried again.
     let hit = false;
-    for (let shot = 0; shot < 10 && !hit; ++shot) {
+    for (let shot = 0; shot < 12 && !hit; ++shot) {
       const a = await game.changed();
-      await sleep(40);
+      await sleep(60);
       const b = await game.changed();
-      const speed = (b.cx - a.cx) / (b.t - a.t);  // pixels per millisecond
-      const t0 = Date.now();
-      await game.changed();  // as long as the next reading takes, about
-      const lead = speed * (b.t - a.t + (Date.now() - t0));
-      await game.click(Math.round(b.cx + lead), Math.round(b.y0 + (b.y1 - b.y0) * 0.4));
-      await sleep(200);
+      const dir = Math.sign(b.cx - a.cx);
+      const x = dir > 0 ? b.x1 + 12 : b.x0 - 12;
+      if (dir === 0 || x < 10 || x > 570) {  // about to turn at an edge
+        await sleep(300);
+        continue;
+      }
+      await game.click(x, Math.round(b.y0 + (b.y1 - b.y0) * 0.4));
+      await sleep(350);
       const c = await game.changed();
       await sleep(150);
       const d = await game.changed();
       hit = d.n > 0 && Math.abs(d.cx - c.cx) < 3;  // it stopped walking
-      if (!hit) await sleep(150);
     }
     check(hit, "no shot broke the walker up");
     // The shot's mark and the broken walker are gone a second later.

@@ -253,7 +253,10 @@ const cases = {
       const c = await game.changed();
       await sleep(150);
       const d = await game.changed();
-      hit = d.n > 0 && Math.abs(d.cx - c.cx) < 3;  // it stopped walking
+      // It stopped walking (it would have gone 20 pixels and more); its
+      // pieces change shape as it breaks up.
+      hit = d.n > 0 && Math.abs(d.cx - c.cx) < 12;
+      if (process.env.DEBUG) console.log(JSON.stringify({ a, b, x, c, d }));
     }
     check(hit, "no shot broke the walker up");
     // The shot's mark and the broken walker are gone a second later.

@@ -229,6 +229,10 @@ const cases = {
     await sleep(1300);
     check(!(await game.visible("#chooser")), "the chooser was shown for a level in the address");
     await game.keepBackground();
+    await game.moveTo(400, 300);
+    const cursor = () => game.page.$eval("#canvas", (c) => c.style.cursor);
+    check(await waitFor("a cross-hair over the playfield", 2000, async () => (await cursor()) === "crosshair"),
+          `the cursor over the playfield is "${await cursor()}"`);
     const seen = await waitFor("the walker", 3000, async () => {
       const d = await game.changed();
       return d.n > 200 ? d : null;

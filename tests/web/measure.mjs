@@ -54,7 +54,7 @@ try {
   console.log(`page load event ${loaded.toFixed(0)} ms, first frame ${first.toFixed(0)} ms after navigation ` +
               `(${(first - loaded).toFixed(0)} ms after load; ${Date.now() - t0} ms wall)`);
 
-  // Load Game: the level from the address, its walker shown at once.
+  // Load Game: the level from the address, its walker shown 0.1 s after the load.
   const box = await page.$eval("#canvas", (c) => c.getBoundingClientRect().toJSON());
   await page.mouse.click(box.left + 381, box.top + 168);
   await new Promise((r) => setTimeout(r, 1500));

@@ -110,16 +110,30 @@ void TMainForm::startupTimer() {
   // so the game never ends up with no window.
   struct ShowAfterwards {
     TMainForm& form;
-    ~ShowAfterwards() { form.SetVisible(true); }
-  } show{*this};
+    const bool* unless = nullptr;
+    ~ShowAfterwards() {
+      if (!unless || !*unless) form.SetVisible(true);
+    }
+  };
   if (pending_text_) {
+    ShowAfterwards show{*this};
     LevelFileReader reader = LevelFileReader::FromBytes(std::exchange(pending_text_, std::nullopt).value());
     PlaceLevel(rules, reader, "the edited level");
-  } else if (pending_level_.empty()) {
-    LoadLevel(rules, OpenDialog1);
-  } else {
-    LoadLevelFile(rules, std::exchange(pending_level_, std::string()));
+    return;
   }
+  if (!pending_level_.empty()) {
+    ShowAfterwards show{*this};
+    LoadLevelFile(rules, std::exchange(pending_level_, std::string()));
+    return;
+  }
+  // The loop waits for the dialog as one of its states; the load follows.
+  bool started = false;
+  ShowAfterwards show_if_not_started{*this, &started};
+  OpenDialog1.ExecuteThen([this](bool chosen) {
+    ShowAfterwards show{*this};
+    LoadChosenLevel(rules, OpenDialog1, chosen);
+  });
+  started = true;
 }
 
 void TMainForm::NewGame() {

@@ -68,9 +68,13 @@ void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_n
 }
 
 void LoadLevel(Rules& rules, TOpenDialog& dialog) {
+  LoadChosenLevel(rules, dialog, dialog.Execute());
+}
+
+void LoadChosenLevel(Rules& rules, const TOpenDialog& dialog, bool chosen) {
   // A cancel is the player saying "not now": nothing is loaded, and the
   // dialog keeps the last real choice as the folder to open next time.
-  if (!dialog.Execute()) return;
+  if (!chosen) return;
   LoadLevelFile(rules, dialog.FileName);
 }
 

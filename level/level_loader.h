@@ -15,6 +15,10 @@ namespace game {
 // A cancel loads nothing and leaves the playfield as it was.
 void LoadLevel(Rules& rules, TOpenDialog& dialog);
 
+// What LoadLevel does once the dialog has closed, told whether a file was
+// chosen: loads the dialog's choice.
+void LoadChosenLevel(Rules& rules, const TOpenDialog& dialog, bool chosen);
+
 // Reads a level file and places its walkers. A file that cannot be read
 // places nothing; one line on stderr says why.
 void LoadLevelFile(Rules& rules, const std::string& file_name);

@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 
@@ -77,8 +78,17 @@ void Application::HandlePending(bool modal) {
 }
 
 void Application::ProcessOnce() {
+  if (!modal_waits_.empty()) {
+    ModalPass();
+    return;
+  }
   HandlePending(false);
   if (terminated_) return;
+  if (!modal_waits_.empty()) {
+    // A handler has started a wait: it begins in this pass, without idle work.
+    ModalPass();
+    return;
+  }
 
   int64_t next_due = NextTimerDue();
   bool busy = false;
@@ -91,14 +101,34 @@ void Application::ProcessOnce() {
   backend_.WaitUntil(next_due);
 }
 
+void Application::StartModal(std::function<bool()> finished, std::function<void()> done) {
+  modal_waits_.push_back({std::move(finished), std::move(done)});
+}
+
+void Application::ModalPass() {
+  // Ends the newest wait if it has finished; says whether it did.
+  auto end_if_finished = [this] {
+    const size_t newest = modal_waits_.size() - 1;
+    if (!modal_waits_[newest].finished()) return false;
+    std::function<void()> done = std::move(modal_waits_[newest].done);
+    modal_waits_.erase(modal_waits_.begin() + static_cast<std::ptrdiff_t>(newest));
+    if (done) Guard(done);
+    return true;
+  };
+  if (end_if_finished()) return;
+  HandlePending(true);
+  if (terminated_ || modal_waits_.empty() || end_if_finished()) return;
+  backend_.WaitUntil(std::min(NextTimerDue(), backend_.Now() + kModalPoll));
+}
+
 void Application::RunModal(const std::function<bool()>& finished) {
-  ++modal_depth_;
-  while (!terminated_ && !finished()) {
-    HandlePending(true);
-    if (terminated_ || finished()) break;
-    backend_.WaitUntil(std::min(NextTimerDue(), backend_.Now() + kModalPoll));
-  }
-  --modal_depth_;
+  const size_t mine = modal_waits_.size();
+  bool over = false;
+  StartModal(finished, [&over] { over = true; });
+  while (!terminated_ && !over) ProcessOnce();
+  // Ended by Terminate: this wait, and any started within it, end with the loop.
+  if (!over && modal_waits_.size() > mine)
+    modal_waits_.erase(modal_waits_.begin() + static_cast<std::ptrdiff_t>(mine), modal_waits_.end());
 }
 
 void Application::Dispatch(const Event& event, bool modal) {

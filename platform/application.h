@@ -70,10 +70,15 @@ class Application {
   int Run();
   // One pass of the loop: messages, due timers, then idle work or a wait.
   void ProcessOnce();
-  // Runs a nested loop until `finished` says so: messages and timers go on,
-  // input to the game's windows is dropped and no idle work runs.
+  // Starts a modal wait and returns at once: from the next pass on, until
+  // `finished` says so, messages and timers go on, input to the game's windows
+  // is dropped and no idle work runs; then `done` runs. A wait started during
+  // another one is served first. In a browser no loop may run inside another,
+  // so there every wait is a state of the one loop.
+  void StartModal(std::function<bool()> finished, std::function<void()> done);
+  // Waits in passes of the loop until `finished` says so, as StartModal does.
   void RunModal(const std::function<bool()>& finished);
-  bool InModal() const { return modal_depth_ > 0; }
+  bool InModal() const { return !modal_waits_.empty(); }
 
   void Terminate(int exit_code);
   bool Terminated() const { return terminated_; }
@@ -96,6 +101,8 @@ class Application {
  private:
   // Messages, due timers and repaints; no idle work.
   void HandlePending(bool modal);
+  // One pass while the newest modal wait lasts.
+  void ModalPass();
   void Dispatch(const Event& event, bool modal);
   Form* FormOf(WindowId id) const;
 
@@ -107,7 +114,11 @@ class Application {
   std::vector<EventSource> event_sources_;
   MessageHook on_message_;
   Form* last_active_ = nullptr;
-  int modal_depth_ = 0;
+  struct ModalWait {
+    std::function<bool()> finished;
+    std::function<void()> done;
+  };
+  std::vector<ModalWait> modal_waits_;  // the newest last
   bool terminated_ = false;
   int exit_code_ = 0;
 };

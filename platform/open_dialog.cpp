@@ -1,6 +1,8 @@
 #include "platform/open_dialog.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "platform/application.h"
 #include "platform/error.h"
@@ -8,6 +10,16 @@
 namespace game {
 
 bool TOpenDialog::Execute() {
+  bool chosen = false, closed = false;
+  ExecuteThen([&](bool c) {
+    chosen = c;
+    closed = true;
+  });
+  while (!closed && !app_.Terminated()) app_.ProcessOnce();
+  return chosen;
+}
+
+void TOpenDialog::ExecuteThen(std::function<void(bool chosen)> then) {
   namespace fs = std::filesystem;
   OpenDialogRequest request;
   request.title = Title;
@@ -23,14 +35,15 @@ bool TOpenDialog::Execute() {
   Backend& backend = app_.backend();
   std::string error;
   if (!backend.StartOpenDialog(request, &error)) throw Error(error);
-  std::optional<std::string> answer;
-  app_.RunModal([&] {
-    answer = backend.PollOpenDialog();
-    return answer.has_value();
-  });
-  if (!answer || answer->empty()) return false;
+  auto answer = std::make_shared<std::optional<std::string>>();
+  app_.StartModal([&backend, answer] { return (*answer = backend.PollOpenDialog()).has_value(); },
+                  [this, answer, then = std::move(then)] { then(Take(**answer)); });
+}
 
-  fs::path chosen(*answer);
+bool TOpenDialog::Take(const std::string& answer) {
+  namespace fs = std::filesystem;
+  if (answer.empty()) return false;
+  fs::path chosen(answer);
   if (!DefaultExt.empty() && !chosen.has_extension() && !chosen.filename().empty())
     chosen += "." + DefaultExt;
   FileName = chosen.string();

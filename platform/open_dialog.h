@@ -2,6 +2,7 @@
 // frames pause, its timers keep firing and its windows take no input.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace game {
@@ -25,8 +26,15 @@ class TOpenDialog {
   // Shows the dialog and waits until it closes. Returns whether a file was
   // chosen. Raises an error when no dialog can be shown.
   bool Execute();
+  // Shows the dialog and returns at once; the loop waits for it as a modal
+  // state, and `then` runs once it has closed, told whether a file was chosen.
+  // Raises an error when no dialog can be shown.
+  void ExecuteThen(std::function<void(bool chosen)> then);
 
  private:
+  // Takes the dialog's answer: the chosen path, or "" when cancelled.
+  bool Take(const std::string& answer);
+
   Application& app_;
 };
 

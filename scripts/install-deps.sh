@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages this game needs, and only those missing.
-# Usage: scripts/install-deps.sh [run|test]
+# Usage: scripts/install-deps.sh [run|test] [web]
 #   run   what building and playing the game needs (default)
 #   test  that, plus what the test suite, the sanitizer build, the fuzzer,
 #         the benchmarks and the end-to-end tests under Xvfb need
+#   web   also what the browser build and its tests need (scripts/build-web.sh)
 set -euo pipefail
 
 build_pkgs=(
@@ -20,6 +21,13 @@ want=("${build_pkgs[@]}")
 if [[ "${1:-run}" == test ]]; then
   want+=("${test_pkgs[@]}")
 fi
+# --- web: the browser build and its tests in headless Chromium ---
+web_pkgs=(emscripten clang-14 nodejs chromium fonts-liberation2 dpkg-dev)
+if [[ " $* " == *" web "* ]]; then
+  want+=("${web_pkgs[@]}")
+  command -v npm >/dev/null || want+=(npm)  # some builds of nodejs bring their own
+fi
+# --- end web ---
 
 missing=()
 for p in "${want[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the release build,
 # then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with the fuzzers run for a bounded time.
+# UndefinedBehaviorSanitizer, with the fuzzers run for a bounded time; then
+# the web page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -14,3 +15,6 @@ for preset in release sanitize; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+# --- web: the page built for browsers, played in headless Chromium ---
+scripts/test-web.sh
+# --- end web ---

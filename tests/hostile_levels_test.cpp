@@ -201,8 +201,9 @@ Outcome LoadThroughDialog(GameHarness& game, const fs::path& path) {
   const auto start = std::chrono::steady_clock::now();
   const int64_t limit = game.Now() + 1000 * kMs;
   game.backend.SetHorizon(limit);
-  // The dialog, the reading and the placing all happen in one pass of the loop.
-  while (game.backend.DialogRequests().empty() && game.Now() < limit) game.App().ProcessOnce();
+  // The dialog, then, once its wait is over, the reading and the placing.
+  while ((game.backend.DialogRequests().empty() || game.App().InModal()) && game.Now() < limit)
+    game.App().ProcessOnce();
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   outcome.asked = !game.backend.DialogRequests().empty();
   outcome.stderr_lines = Lines(::testing::internal::GetCapturedStderr());

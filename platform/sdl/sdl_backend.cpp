@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +13,8 @@
 #include "platform/playfield_fit.h"
 #include "platform/os/report_box.h"
 #include "platform/sdl/native_window.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sharp_scale.h"
-#include "platform/wav.h"
 
 namespace game {
 namespace {
@@ -35,7 +34,6 @@ using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_Destroy
 using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
 using CursorPtr = std::unique_ptr<SDL_Cursor, SdlDeleter<SDL_Cursor, SDL_FreeCursor>>;
-using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter<Mix_Chunk, Mix_FreeChunk>>;
 
 // Copies a surface into a streaming texture of the same size.
 void Upload(SDL_Texture* texture, const Surface& s) {
@@ -71,68 +69,6 @@ std::optional<Pixel> OneColour(const Surface& s) {
   return first;
 }
 
-class SdlSound : public SoundBuffer {
- public:
-  explicit SdlSound(Mix_Chunk* chunk) : chunk_(chunk) {}
-  void Play() override {
-    if (Playing()) Mix_HaltChannel(channel_);
-    channel_ = Mix_PlayChannel(-1, chunk_, 0);
-    if (channel_ < 0) {
-      // Every channel is busy: make room, overlapping without limit.
-      Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
-      channel_ = Mix_PlayChannel(-1, chunk_, 0);
-    }
-  }
-  bool Playing() const override {
-    return channel_ >= 0 && Mix_Playing(channel_) && Mix_GetChunk(channel_) == chunk_;
-  }
-
- private:
-  Mix_Chunk* chunk_;
-  int channel_ = -1;
-};
-
-class SdlAudio : public AudioDevice {
- public:
-  SdlAudio() {
-    open_ = Open();
-    if (!open_) {
-      // No usable device: run on the dummy driver, silent, so nothing else changes.
-      std::fprintf(stderr, "Game: no sound device (%s); the game runs silent\n", SDL_GetError());
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-      open_ = Open();
-    }
-  }
-  ~SdlAudio() override {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    chunks_.clear();
-    Mix_CloseAudio();
-  }
-  bool Initialized() const override { return open_; }
-  std::unique_ptr<SoundBuffer> CreateBuffer(const Wave& wave, int item_index) override {
-    ChunkPtr& chunk = chunks_[item_index];
-    if (!chunk) {
-      std::vector<uint8_t> bytes = EncodeWav(wave);
-      chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
-      if (!chunk) throw std::runtime_error(std::string("Cannot make a sound: ") + SDL_GetError());
-    }
-    return std::make_unique<SdlSound>(chunk.get());
-  }
-
- private:
-  static bool Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    // A small buffer, so a shot sounds with the click.
-    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 512) != 0) return false;
-    Mix_AllocateChannels(16);
-    return true;
-  }
-  bool open_ = false;
-  std::map<int, ChunkPtr> chunks_;
-};
-
 class SdlBackend : public Backend {
  public:
   SdlBackend() {
@@ -141,7 +77,7 @@ class SdlBackend : public Backend {
     cursors_[0].reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     cursors_[1].reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
     cursors_[2].reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR));
-    audio_ = std::make_unique<SdlAudio>();
+    audio_ = CreateSdlAudio();
   }
   ~SdlBackend() override {
     audio_.reset();
@@ -713,7 +649,7 @@ class SdlBackend : public Backend {
   std::vector<WindowId> stacking_;  // as raised by the game, the front one last
   WindowId next_id_ = 1;
   CursorPtr cursors_[3];
-  std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<FileDialog> dialog_ = CreateFileDialog();
   Owner dialog_owner_;
   std::vector<OpenReport> reports_;  // open, the latest last

@@ -1,0 +1,29 @@
+// A level shared as a link: the page's address carries the level file's
+// bytes after "#level=", in base64url without padding.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// The largest level file a link may carry.
+inline constexpr size_t kMaxLinkedLevel = 64 * 1024;
+
+struct LinkedLevel {
+  enum class Kind { kNone, kLevel, kMalformed, kTooLarge };
+  Kind kind = Kind::kNone;
+  std::string bytes;    // kLevel: the level file
+  std::string message;  // kMalformed, kTooLarge: what the player is told
+};
+
+// Reads the address's fragment (what follows "#", without it): parameters
+// separated by "&", the level in "level=". No level parameter gives kNone.
+LinkedLevel LevelFromFragment(std::string_view fragment);
+
+// base64url without padding. Decoding is false when `text` is not that.
+bool DecodeBase64Url(std::string_view text, std::string& out);
+std::string EncodeBase64Url(std::string_view bytes);
+
+}  // namespace game

@@ -1,0 +1,287 @@
+#include "platform/os/web/canvas_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/os/file_dialog.h"
+#include "platform/os/web/page.h"
+#include "platform/sdl/sdl_audio.h"
+
+namespace game {
+namespace {
+
+template <class T, void (*Free)(T*)>
+struct SdlDeleter {
+  void operator()(T* p) const {
+    if (p) Free(p);
+  }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_DestroyWindow>>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
+
+class CanvasBackend : public Backend {
+ public:
+  CanvasBackend(WindowPtr window, RendererPtr renderer, std::unique_ptr<FileDialog> dialog)
+      : window_(std::move(window)), renderer_(std::move(renderer)), dialog_(std::move(dialog)) {
+    frequency_ = SDL_GetPerformanceFrequency();
+    start_ = SDL_GetPerformanceCounter();
+    audio_ = CreateSdlAudio();
+  }
+  ~CanvasBackend() override {
+    audio_.reset();
+    forms_.clear();
+  }
+
+  int64_t Now() override {
+    const uint64_t ticks = SDL_GetPerformanceCounter() - start_;
+    return static_cast<int64_t>(ticks / frequency_ * 1'000'000 +
+                                ticks % frequency_ * 1'000'000 / frequency_);
+  }
+
+  bool PollEvent(Event& event) override {
+    // A form that comes to the front learns where the pointer is, as a
+    // window does when the pointer enters it, so it shows no stale hover.
+    if (const WindowId front = Front(); front != pointer_form_) {
+      pointer_form_ = front;
+      if (front) {
+        event = Event{};
+        event.type = EventType::kMouseMove;
+        event.window = front;
+        SDL_GetMouseState(&event.x, &event.y);
+        return true;
+      }
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (Translate(e, event)) return true;
+    }
+    return false;
+  }
+
+  // The page never waits: each pass of the loop returns to the browser,
+  // which calls the next one at its next animation frame.
+  void WaitUntil(int64_t /*until*/) override {}
+
+  WindowId CreateWindow(const std::string& /*title*/) override {
+    const WindowId id = next_id_++;
+    forms_[id];
+    return id;
+  }
+  void DestroyWindow(WindowId id) override {
+    forms_.erase(id);
+    std::erase(stacking_, id);
+  }
+  void ShowWindow(WindowId id, bool visible) override {
+    forms_.at(id).visible = visible;
+    if (visible && std::find(stacking_.begin(), stacking_.end(), id) == stacking_.end())
+      stacking_.push_back(id);
+    Present();
+  }
+  void RaiseWindow(WindowId id) override {
+    std::erase(stacking_, id);
+    stacking_.push_back(id);
+    Present();
+  }
+  void RestoreWindow(WindowId) override {}
+  void MinimizeWindow(WindowId) override {}
+  bool IsMinimized(WindowId) override { return false; }
+  void WindowSize(WindowId, int& width, int& height) override {
+    width = kCanvasWidth;
+    height = kCanvasHeight;
+  }
+
+  void SetCursor(WindowId id, CursorShape outside, std::optional<Rect> cross_area) override {
+    Form& f = forms_.at(id);
+    f.cursor = outside;
+    f.cross_area = cross_area;
+    UpdateCursor();
+  }
+
+  void SetWindowContent(WindowId id, const Surface& content) override {
+    Form& f = forms_.at(id);
+    Fill(f.content, f.content_w, f.content_h, content);
+    if (id == Front()) Present();
+  }
+
+  bool InitDisplay(WindowId, std::string*) override { return true; }
+
+  void PresentFrame(WindowId id, const Surface& frame, Rect dest) override {
+    Form& f = forms_.at(id);
+    if (!f.visible) return;
+    Fill(f.frame, f.frame_w, f.frame_h, frame);
+    f.frame_dest = dest;
+    if (id == Front()) Present();
+  }
+
+  AudioDevice& Audio() override { return *audio_; }
+
+  // A box that waits for the player would stop the page: the report goes
+  // on the page instead, and the game goes on at once.
+  void ShowErrorBox(const std::string& title, const std::string& text) override {
+    ShowPageMessage(title + ": " + text);
+  }
+
+  bool StartOpenDialog(const OpenDialogRequest& request, std::string* error) override {
+    return dialog_->Start(request, error);
+  }
+  std::optional<std::string> PollOpenDialog() override { return dialog_->Poll(); }
+
+ private:
+  struct Form {
+    bool visible = false;
+    TexturePtr content, frame;
+    int content_w = 0, content_h = 0, frame_w = 0, frame_h = 0;
+    Rect frame_dest;
+    CursorShape cursor = CursorShape::kArrow;
+    std::optional<Rect> cross_area;
+  };
+
+  void Fill(TexturePtr& texture, int& w, int& h, const Surface& s) {
+    if (!texture || w != s.width() || h != s.height()) {
+      texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, s.width(), s.height()));
+      w = s.width();
+      h = s.height();
+    }
+    if (texture)
+      SDL_UpdateTexture(texture.get(), nullptr, s.data(),
+                        s.width() * static_cast<int>(sizeof(Pixel)));
+  }
+
+  // The front visible form: the one raised last among those shown.
+  WindowId Front() const {
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
+      if (forms_.at(*it).visible) return *it;
+    return 0;
+  }
+
+  // Draws the front form on the canvas; the browser shows it when this pass
+  // of the loop returns. With no form shown the canvas is black.
+  void Present() {
+    SDL_Renderer* r = renderer_.get();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    if (const WindowId front = Front()) {
+      const Form& f = forms_.at(front);
+      if (f.content) SDL_RenderCopy(r, f.content.get(), nullptr, nullptr);
+      if (f.frame) {
+        const SDL_Rect dst{f.frame_dest.left, f.frame_dest.top, f.frame_dest.Width(),
+                           f.frame_dest.Height()};
+        SDL_RenderCopy(r, f.frame.get(), nullptr, &dst);
+      }
+    }
+    SDL_RenderPresent(r);
+    UpdateCursor();
+  }
+
+  void UpdateCursor() {
+    const WindowId front = Front();
+    CursorShape shape = CursorShape::kArrow;
+    if (front) {
+      const Form& f = forms_.at(front);
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      shape = f.cross_area && f.cross_area->Contains(x, y) ? CursorShape::kCross : f.cursor;
+    }
+    if (shape != shown_cursor_) {
+      shown_cursor_ = shape;
+      SetPageCursor(shape);
+    }
+  }
+
+  static int KeyOf(SDL_Keycode sym) {
+    if (sym >= 'a' && sym <= 'z') return static_cast<int>(sym - 'a' + 'A');
+    if (sym >= '0' && sym <= '9') return static_cast<int>(sym);
+    return 0;
+  }
+
+  static uint32_t ShiftOf(Uint16 mod) {
+    uint32_t shift = 0;
+    if (mod & KMOD_SHIFT) shift |= kShift;
+    if (mod & KMOD_CTRL) shift |= kCtrl;
+    if (mod & KMOD_ALT) shift |= kAlt;
+    return shift;
+  }
+
+  // Everything that happens on the canvas happens to the front form.
+  bool Translate(const SDL_Event& e, Event& out) {
+    out = Event{};
+    out.window = Front();
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) return false;
+        out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::kMouseDown : EventType::kMouseUp;
+        out.x = e.button.x;
+        out.y = e.button.y;
+        out.shift = ShiftOf(SDL_GetModState());
+        if (e.button.button == SDL_BUTTON_LEFT)
+          out.button = MouseButton::kLeft;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+          out.button = MouseButton::kRight;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+          out.button = MouseButton::kMiddle;
+        else
+          return false;
+        return out.window != 0;
+      case SDL_MOUSEMOTION:
+        UpdateCursor();
+        out.type = EventType::kMouseMove;
+        out.x = e.motion.x;
+        out.y = e.motion.y;
+        return out.window != 0;
+      case SDL_KEYDOWN: {
+        const int key = KeyOf(e.key.keysym.sym);
+        if (key == 0) return false;
+        out.type = EventType::kKeyDown;
+        out.key = key;
+        out.shift = ShiftOf(e.key.keysym.mod);
+        return out.window != 0;
+      }
+      default:
+        return false;
+    }
+  }
+
+  WindowPtr window_;
+  RendererPtr renderer_;
+  uint64_t frequency_ = 1, start_ = 0;
+  std::map<WindowId, Form> forms_;
+  std::vector<WindowId> stacking_;  // as raised by the game, the front one last
+  WindowId next_id_ = 1;
+  CursorShape shown_cursor_ = CursorShape::kArrow;
+  WindowId pointer_form_ = 0;  // the front form as the last event found it
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<FileDialog> dialog_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateCanvasBackend(std::string* error,
+                                             std::unique_ptr<FileDialog> dialog) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    *error = std::string("Cannot start the display: ") + SDL_GetError();
+    return nullptr;
+  }
+  WindowPtr window(SDL_CreateWindow("Game", 0, 0, kCanvasWidth, kCanvasHeight, SDL_WINDOW_SHOWN));
+  if (!window) {
+    *error = std::string("Cannot use the page's canvas: ") + SDL_GetError();
+    return nullptr;
+  }
+  // The frame is composed in memory already: SDL's software renderer puts it
+  // on the canvas's 2D context as it is, pixel for pixel, with no WebGL.
+  RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer) {
+    *error = std::string("Cannot draw on the page's canvas: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<CanvasBackend>(std::move(window), std::move(renderer), std::move(dialog));
+}
+
+}  // namespace game

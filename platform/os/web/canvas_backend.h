@@ -1,0 +1,23 @@
+// The backend of the game in a web page: one SDL window, the page's canvas,
+// 800 by 600, on which the front visible form is drawn. The forms are the
+// game's own windows; the page has one, so they take turns on it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/os/file_dialog.h"
+
+namespace game {
+
+// The canvas's size in pixels: the playfield's, so the playfield fills it.
+inline constexpr int kCanvasWidth = 800;
+inline constexpr int kCanvasHeight = 600;
+
+// Creates the backend with its level dialog; null with the reason when SDL's
+// video cannot start.
+std::unique_ptr<Backend> CreateCanvasBackend(std::string* error,
+                                             std::unique_ptr<FileDialog> dialog);
+
+}  // namespace game

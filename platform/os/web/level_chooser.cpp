@@ -1,0 +1,74 @@
+#include "platform/os/web/level_chooser.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace game {
+namespace {
+
+// clang-format off
+EM_JS(void, js_open_chooser, (const char* names, const char* dir, const char* upload_dir), {
+  Module.gamePage.openChooser(UTF8ToString(names).split("\n").filter(n => n.length > 0),
+                              UTF8ToString(dir), UTF8ToString(upload_dir));
+});
+// Null while the chooser is open; then the chosen path, or "" when cancelled.
+EM_JS(char*, js_poll_chooser, (), {
+  const answer = Module.gamePage.takeChooserAnswer();
+  if (answer === null) return 0;
+  const size = lengthBytesUTF8(answer) + 1;
+  const out = _malloc(size);
+  stringToUTF8(answer, out, size);
+  return out;
+});
+// clang-format on
+
+// Where files from the player's computer are put.
+constexpr const char* kUploadDir = "/uploads";
+
+}  // namespace
+
+LevelChooser::LevelChooser(std::string bundled_dir, std::string linked_level)
+    : bundled_dir_(std::move(bundled_dir)), linked_level_(std::move(linked_level)) {}
+
+bool LevelChooser::Start(const OpenDialogRequest& /*request*/, std::string* /*error*/) {
+  open_ = true;
+  if (!linked_level_.empty()) {
+    answer_ = std::exchange(linked_level_, std::string());
+    return true;
+  }
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(bundled_dir_, ec))
+    if (entry.path().extension() == ".csh") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string joined;
+  for (const std::string& name : names) joined += name + "\n";
+  js_open_chooser(joined.c_str(), bundled_dir_.c_str(), kUploadDir);
+  return true;
+}
+
+std::optional<std::string> LevelChooser::Poll() {
+  if (!open_) return std::string();
+  if (answer_) {
+    open_ = false;
+    return std::exchange(answer_, std::nullopt);
+  }
+  char* raw = js_poll_chooser();
+  if (!raw) return std::nullopt;
+  std::string answer(raw);
+  std::free(raw);
+  open_ = false;
+  return answer;
+}
+
+std::unique_ptr<FileDialog> CreateFileDialog() {
+  return std::make_unique<LevelChooser>("/assets/levels", std::string());
+}
+
+}  // namespace game

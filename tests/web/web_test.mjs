@@ -1,0 +1,334 @@
+// The game's web page in headless Chromium, played as a player would: clicks
+// and keys on the canvas, checked on the canvas's pixels, the page's text and
+// the console. Every wait is bounded.
+//
+//   node web_test.mjs PAGE_DIR
+//
+// Needs puppeteer-core (npm ci in this folder) and Debian's chromium.
+import http from "node:http";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+const pageDir = path.resolve(process.argv[2] || "build/web");
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const W = 800, H = 600;
+// The start screen's buttons, as the game places them.
+const BUTTONS = {
+  newGame: { x: 216, y: 16, w: 321, h: 81 },
+  loadGame: { x: 221, y: 128, w: 321, h: 81 },
+  option: { x: 221, y: 248, w: 321, h: 81 },
+  quit: { x: 221, y: 360, w: 321, h: 81 },
+};
+const CREDITS = { x: 0, y: 450, w: W, h: 150 };
+
+// ---- A static server for the page's folder ----------------------------------
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream", ".txt": "text/plain" };
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+    const file = path.join(dir, name);
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// ---- Checks -----------------------------------------------------------------
+const failures = [];
+let current = "";
+function check(ok, what) {
+  if (!ok) {
+    failures.push(`${current}: ${what}`);
+    console.log(`  FAILED: ${what}`);
+  }
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+async function waitFor(what, ms, probe) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) {
+      check(false, `timed out after ${ms} ms waiting for ${what}`);
+      return null;
+    }
+    await sleep(50);
+  }
+}
+
+// ---- The page ---------------------------------------------------------------
+class Game {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    this.log = [];
+    page.on("console", (m) => {
+      this.log.push(m.text());
+      if (m.type() === "error") this.errors.push(m.text());
+    });
+    page.on("pageerror", (e) => this.errors.push(String(e)));
+  }
+  async open(url) {
+    await this.page.goto(url, { waitUntil: "load", timeout: 20000 });
+    return waitFor("the game to start", 20000, () => this.log.includes("The game has started."));
+  }
+  // The canvas's pixels as RGBA, 800 by 600.
+  async pixels() {
+    const data = await this.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      let s = "";
+      for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+      return btoa(s);
+    });
+    return Buffer.from(data, "base64");
+  }
+  // Clicks at a playfield point, mapped to the scaled canvas on the page.
+  async pagePoint(x, y) {
+    const box = await this.page.$eval("#canvas", (c) => {
+      const r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, sx: r.width / c.width, sy: r.height / c.height };
+    });
+    return [box.left + (x + 0.5) * box.sx, box.top + (y + 0.5) * box.sy];
+  }
+  async click(x, y, button = "left") {
+    const [px, py] = await this.pagePoint(x, y);
+    await this.page.mouse.click(px, py, { button });
+  }
+  async moveTo(x, y) {
+    const [px, py] = await this.pagePoint(x, y);
+    await this.page.mouse.move(px, py);
+  }
+  // Keeps the canvas as it is now, in the page, to compare later frames with.
+  async keepBackground() {
+    await this.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      window.testBackground = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    });
+  }
+  // The box around the pixels that differ from the kept background, found in
+  // the page itself: fast enough to aim at a walker.
+  async changed() {
+    return this.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const a = c.getContext("2d").getImageData(0, 0, c.width, c.height).data, b = window.testBackground;
+      let n = 0, x0 = c.width, y0 = c.height, x1 = -1, y1 = -1;
+      for (let y = 0, i = 0; y < c.height; ++y)
+        for (let x = 0; x < c.width; ++x, i += 4)
+          if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+            ++n;
+            if (x < x0) x0 = x;
+            if (x > x1) x1 = x;
+            if (y < y0) y0 = y;
+            if (y > y1) y1 = y;
+          }
+      return { n, x0, y0, x1, y1, cx: (x0 + x1) / 2, cy: (y0 + y1) / 2, t: performance.now() };
+    });
+  }
+  async clickButton(b) { await this.click(b.x + b.w / 2, b.y + b.h / 2); }
+  async visible(selector) {
+    return this.page.$eval(selector, (e) => !e.hidden && e.offsetParent !== null).catch(() => false);
+  }
+  async text(selector) { return this.page.$eval(selector, (e) => e.textContent); }
+}
+
+function lit(px, r) {  // pixels of a rectangle that are not black
+  let n = 0;
+  for (let y = r.y; y < r.y + r.h; ++y)
+    for (let x = r.x; x < r.x + r.w; ++x) {
+      const i = (y * W + x) * 4;
+      if (px[i] | px[i + 1] | px[i + 2]) ++n;
+    }
+  return n;
+}
+function differing(a, b) {  // the box around the pixels that differ, and their count
+  let n = 0, x0 = W, y0 = H, x1 = -1, y1 = -1;
+  for (let y = 0; y < H; ++y)
+    for (let x = 0; x < W; ++x) {
+      const i = (y * W + x) * 4;
+      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+        ++n;
+        x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+      }
+    }
+  return { n, x0, y0, x1, y1, cx: (x0 + x1) / 2, cy: (y0 + y1) / 2 };
+}
+async function startScreenShown(game) {
+  const px = await game.pixels();
+  return Object.values(BUTTONS).every((b) => lit(px, b) > 1000) && lit(px, CREDITS) > 200 ? px : null;
+}
+
+// One walker, "Menr" at 100, 380, shown 1.5 s after the load.
+const ONE_WALKER = "0\r\nMenr\r\n100\r\n380\r\n1500\r\n";
+const base64url = (s) => Buffer.from(s, "latin1").toString("base64").replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+
+// ---- The cases ----------------------------------------------------------------
+const cases = {
+  async "the page loads and shows the start screen"(game, url) {
+    const t0 = Date.now();
+    check(await game.open(url), "the game did not start");
+    const px = await waitFor("the start screen's four buttons and credits", 5000, () => startScreenShown(game));
+    if (px) console.log(`  first start screen ${Date.now() - t0} ms after the page was asked for`);
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+    check((await game.page.title()).length > 0, "the page has no title");
+    check((await game.text("#help")).includes("Alt+M"), "the line of help is missing");
+    const cursor = await game.page.$eval("#canvas", (c) => getComputedStyle(c).imageRendering);
+    check(cursor === "pixelated" || cursor === "crisp-edges", `the canvas is scaled smoothly (${cursor})`);
+  },
+
+  async "a bundled level: walkers appear after their delays, Alt+M goes back"(game, url) {
+    await game.open(url);
+    const start = await waitFor("the start screen", 5000, () => startScreenShown(game));
+    await game.clickButton(BUTTONS.loadGame);
+    check(await waitFor("the level chooser", 3000, () => game.visible("#chooser")), "no chooser");
+    const names = await game.page.$$eval("#chooser-levels button", (b) => b.map((e) => e.textContent));
+    check(names.join(",") === "level1,level2,level3,level4,level5", `bundled levels: ${names}`);
+    check(await game.visible("#chooser-file"), "no way to open a file from this computer");
+    // level1: walkers at 0.5 s, 2.5 s and 4 s after the load.
+    const [first] = await game.page.$$("#chooser-levels button");
+    await first.click();
+    const moving = async () => {  // pixels changed within 120 ms
+      await game.keepBackground();
+      await sleep(120);
+      return (await game.changed()).n;
+    };
+    await sleep(1500);
+    const one = await moving();
+    await sleep(3500);
+    const three = await moving();
+    check(one > 100, `no walker moves 1.5 s after the load (${one} pixels changed)`);
+    check(three > one * 2, `more walkers do not join later (${one} then ${three} pixels changed)`);
+    check(!(await game.visible("#chooser")), "the chooser stayed open");
+
+    await game.moveTo(5, 595);  // no button is under the pointer
+    await game.page.keyboard.down("Alt");
+    await game.page.keyboard.press("KeyM");
+    await game.page.keyboard.up("Alt");
+    const back = await waitFor("the start screen after Alt+M", 3000, async () => {
+      const px = await game.pixels();
+      return differing(px, start).n === 0;
+    });
+    check(back, "Alt+M did not bring back the start screen as it was");
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+  },
+
+  async "a level in the address: played at once, a walker shot breaks up and vanishes"(game, url) {
+    await game.open(`${url}#level=${base64url(ONE_WALKER)}`);
+    await waitFor("the start screen", 5000, () => startScreenShown(game));
+    check((await game.text("#message")) === "", "a message for a good level");
+    await game.clickButton(BUTTONS.loadGame);
+    // The load comes a second after the click; the walker 1.5 s later.
+    await sleep(1300);
+    check(!(await game.visible("#chooser")), "the chooser was shown for a level in the address");
+    await game.keepBackground();
+    await game.moveTo(400, 300);
+    const cursor = () => game.page.$eval("#canvas", (c) => c.style.cursor);
+    check(await waitFor("a cross-hair over the playfield", 2000, async () => (await cursor()) === "crosshair"),
+          `the cursor over the playfield is "${await cursor()}"`);
+    const seen = await waitFor("the walker", 3000, async () => {
+      const d = await game.changed();
+      return d.n > 200 ? d : null;
+    });
+    if (!seen) return;
+    // Shoot a little ahead of the walker, into its path: the shot's mark
+    // stays a quarter of a second, so the walker walks into it even when the
+    // click lands late on a busy machine. A miss is tried again.
+    let hit = false;
+    for (let shot = 0; shot < 12 && !hit; ++shot) {
+      const a = await game.changed();
+      await sleep(60);
+      const b = await game.changed();
+      const dir = Math.sign(b.cx - a.cx);
+      const x = dir > 0 ? b.x1 + 12 : b.x0 - 12;
+      if (dir === 0 || x < 10 || x > 570) {  // about to turn at an edge
+        await sleep(300);
+        continue;
+      }
+      await game.click(x, Math.round(b.y0 + (b.y1 - b.y0) * 0.4));
+      await sleep(350);
+      const c = await game.changed();
+      await sleep(150);
+      const d = await game.changed();
+      // It stopped walking (it would have gone 20 pixels and more); its
+      // pieces change shape as it breaks up.
+      hit = d.n > 0 && Math.abs(d.cx - c.cx) < 12;
+      if (process.env.DEBUG) console.log(JSON.stringify({ a, b, x, c, d }));
+    }
+    check(hit, "no shot broke the walker up");
+    // The shot's mark and the broken walker are gone a second later.
+    const gone = await waitFor("the walker to vanish", 3000, async () => (await game.changed()).n === 0);
+    check(gone, "the walker did not vanish");
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+  },
+
+  async "a malformed or oversized address gives its message and the start screen"(game, url) {
+    for (const [fragment, says] of [["level=***", "cannot be read"],
+                                    ["level=" + "A".repeat(90000), "64 KiB"]]) {
+      // A query of its own, so the page loads anew rather than only moving to the fragment.
+      await game.open(`${url}?${says.length}#${fragment}`);
+      check(await waitFor("the start screen", 5000, () => startScreenShown(game)), `no start screen for #${fragment.slice(0, 12)}`);
+      const message = await game.text("#message");
+      check(message.includes(says), `message "${message}" lacks "${says}"`);
+    }
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+  },
+
+  async "Quit shows the end page, and the game can be played again"(game, url) {
+    await game.open(url);
+    await waitFor("the start screen", 5000, () => startScreenShown(game));
+    await game.clickButton(BUTTONS.quit);
+    check(await waitFor("the end page", 3000, () => game.visible("#ended")), "no end page");
+    check((await game.text("#ended")).includes("The game has ended"), "the end page's text");
+    check(!(await game.visible("#canvas")), "the canvas is still shown");
+    game.log.length = 0;
+    await Promise.all([game.page.waitForNavigation({ timeout: 20000 }), game.page.click("#again")]);
+    check(await waitFor("the game to start again", 20000, () => game.log.includes("The game has started.")), "no new game");
+    check(await waitFor("the start screen again", 5000, () => startScreenShown(game)), "no start screen after playing again");
+  },
+};
+
+// ---- Run ----------------------------------------------------------------------
+const only = process.env.WEB_TEST_FILTER || "";
+const server = await serve(pageDir);
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "game-web-test-"));
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: profile,
+  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync", "--window-size=1024,768",
+         "--autoplay-policy=user-gesture-required"],
+});
+try {
+  for (const [name, run] of Object.entries(cases)) {
+    if (only && !name.includes(only)) continue;
+    current = name;
+    console.log(`- ${name}`);
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 768 });
+    try {
+      await run(new Game(page), url);
+    } catch (e) {
+      check(false, `raised ${e.stack || e}`);
+    }
+    await page.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+if (failures.length) {
+  console.log(`${failures.length} check(s) failed:\n  ${failures.join("\n  ")}`);
+  process.exit(1);
+}
+console.log("all web checks passed");

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/program.h"
-#include "platform/activation_endpoint.h"
+#include "platform/os/activation.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/ttf_font.h"
 
@@ -28,8 +28,7 @@ int main(int /*argc*/, char** argv) {
       return game::Program::kStartFailure;
     }
     // Lets `activate` bring the running game to the front.
-    game::ActivationEndpoint endpoint;
-    program->app.AddEventSource(endpoint.Source());
+    std::unique_ptr<game::ActivationChannel> activation = game::ListenForActivation(program->app);
     program->Start();
     exit_code = program->Run();
   }

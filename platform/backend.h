@@ -39,6 +39,9 @@ struct OpenDialogRequest {
   std::string default_ext;     // "csh"
   std::string initial_dir;
   std::string file_name;       // the previous choice
+  // The system's handle of the window the dialog belongs to (an X11 window
+  // id, a HWND); 0 for none. The backend fills it in.
+  uint64_t owner_window = 0;
 };
 
 class Backend {

@@ -1,6 +1,6 @@
 // The activation endpoint: a private datagram socket that turns messages from
 // the `activate` tool into kMessage events, and the tool itself.
-#include "platform/activation_endpoint.h"
+#include "platform/os/posix/activation_endpoint.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

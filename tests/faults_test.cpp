@@ -17,7 +17,7 @@
 
 #include "harness.h"
 #include "in_child.h"
-#include "platform/sdl/dialog_process.h"
+#include "platform/os/posix/dialog_process.h"
 
 namespace game::testing {
 namespace {

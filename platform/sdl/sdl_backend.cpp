@@ -8,7 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/sdl/dialog_process.h"
+#include "platform/os/file_dialog.h"
+#include "platform/sdl/native_window.h"
 #include "platform/wav.h"
 
 namespace game {
@@ -253,9 +254,18 @@ class SdlBackend : public Backend {
   }
 
   bool StartOpenDialog(const OpenDialogRequest& request, std::string* error) override {
-    return dialog_.Start(request, error);
+    OpenDialogRequest owned = request;
+    // The dialog belongs to the game's front window.
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+      auto w = windows_.find(*it);
+      if (w != windows_.end() && (SDL_GetWindowFlags(w->second.window.get()) & SDL_WINDOW_SHOWN)) {
+        owned.owner_window = NativeHandle(w->second.window.get());
+        break;
+      }
+    }
+    return dialog_->Start(owned, error);
   }
-  std::optional<std::string> PollOpenDialog() override { return dialog_.Poll(); }
+  std::optional<std::string> PollOpenDialog() override { return dialog_->Poll(); }
 
  private:
   struct Win {
@@ -390,7 +400,7 @@ class SdlBackend : public Backend {
   WindowId next_id_ = 1;
   CursorPtr cursors_[3];
   std::unique_ptr<SdlAudio> audio_;
-  DialogProcess dialog_;
+  std::unique_ptr<FileDialog> dialog_ = CreateFileDialog();
 };
 
 }  // namespace

@@ -59,58 +59,15 @@ std::string Describe(const FontSpec& asked) {
   return s;
 }
 
-struct Match {
-  std::string file;
-  int index = 0;
-  bool synthetic_bold = false;
-  bool synthetic_italic = false;
-};
-
-bool MatchFile(FcConfig* config, const FontSpec& asked, Match& match) {
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return false;
-  if (!asked.Name.empty())
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(asked.Name.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, asked.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, asked.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, asked.PixelSize());
-  if (asked.Pitch == FontPitch::kFixed) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!found) return false;
-
-  bool ok = false;
-  FcChar8* file = nullptr;
-  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) {
-    ok = true;
-    match.file = reinterpret_cast<const char*>(file);
-    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) match.index = index;
-    FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(found, FC_SLANT, 0, &slant);
-    // A family without the style asked for gets it drawn on.
-    match.synthetic_bold = asked.Bold && weight < FC_WEIGHT_DEMIBOLD;
-    match.synthetic_italic = asked.Italic && slant == FC_SLANT_ROMAN;
-  }
-  FcPatternDestroy(found);
-  return ok;
-}
-
 }  // namespace
 
 // SDL_ttf counts its initialisations; the engine undoes only its own.
-TtfFontEngine::TtfFontEngine() : config_(FcInitLoadConfigAndFonts()), ttf_ready_(TTF_Init() == 0) {}
+TtfFontEngine::TtfFontEngine() : locator_(CreateFontLocator()), ttf_ready_(TTF_Init() == 0) {}
 
 TtfFontEngine::~TtfFontEngine() {
   found_.clear();
   faces_.clear();
   if (ttf_ready_) TTF_Quit();
-  if (config_) FcConfigDestroy(config_);
 }
 
 const FontFace* TtfFontEngine::Find(const FontSpec& asked) {
@@ -133,19 +90,16 @@ const FontFace* TtfFontEngine::Open(const FontSpec& asked, std::string* error) {
     *error = "no size";
     return nullptr;
   }
-  Match match;
-  if (!config_ || !MatchFile(config_, asked, match)) {
-    *error = "fontconfig has no match";
-    return nullptr;
-  }
-  FileKey key{match.file, match.index, asked.PixelSize(), match.synthetic_bold,
+  FontFile match;
+  if (!locator_->Locate(asked, match, error)) return nullptr;
+  FileKey key{match.path, match.index, asked.PixelSize(), match.synthetic_bold,
               match.synthetic_italic};
   auto it = faces_.find(key);
   if (it != faces_.end()) return it->second.get();
 
-  TTF_Font* font = TTF_OpenFontIndex(match.file.c_str(), asked.PixelSize(), match.index);
+  TTF_Font* font = TTF_OpenFontIndex(match.path.c_str(), asked.PixelSize(), match.index);
   if (!font) {
-    *error = match.file + ": " + TTF_GetError();
+    *error = match.path + ": " + TTF_GetError();
     return nullptr;
   }
   TTF_SetFontHinting(font, TTF_HINTING_MONO);

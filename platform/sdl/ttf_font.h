@@ -1,8 +1,6 @@
-// The font engine over SDL_ttf, with fontconfig finding the file for a family
-// and style. Glyphs are rendered solid (1-bit, no anti-aliasing).
+// The font engine over SDL_ttf, with the system's locator finding the file
+// for a family and style. Glyphs are rendered solid (1-bit, no anti-aliasing).
 #pragma once
-
-#include <fontconfig/fontconfig.h>
 
 #include <map>
 #include <memory>
@@ -10,6 +8,7 @@
 #include <tuple>
 
 #include "platform/font.h"
+#include "platform/os/font_locator.h"
 
 namespace game {
 
@@ -35,7 +34,7 @@ class TtfFontEngine : public FontEngine {
   const FontFace* Open(const FontSpec& asked, std::string* error);
   void Report(const FontSpec& asked, const std::string& error);
 
-  FcConfig* config_ = nullptr;  // the engine's own, so it can free it
+  std::unique_ptr<FontLocator> locator_;
   bool ttf_ready_ = false;
   bool reported_ = false;
   std::map<SpecKey, const FontFace*> found_;  // nullptr: not found

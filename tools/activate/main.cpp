@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "components/activ_app.h"
-#include "platform/activation_endpoint.h"
+#include "platform/os/posix/activation_endpoint.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/activation_endpoint.h"
+#include "platform/os/posix/activation_endpoint.h"
 
 #include <dirent.h>
 #include <fcntl.h>

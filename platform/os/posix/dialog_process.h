@@ -6,21 +6,21 @@
 #include <string>
 #include <sys/types.h>
 
-#include "platform/backend.h"
+#include "platform/os/file_dialog.h"
 
 namespace game {
 
-class DialogProcess {
+class DialogProcess : public FileDialog {
  public:
   DialogProcess() = default;
-  ~DialogProcess();
+  ~DialogProcess() override;
   DialogProcess(const DialogProcess&) = delete;
   DialogProcess& operator=(const DialogProcess&) = delete;
 
-  bool Start(const OpenDialogRequest& request, std::string* error);
+  bool Start(const OpenDialogRequest& request, std::string* error) override;
   // nullopt while it runs; then the chosen path, or "" for a cancel (also when
   // the program failed or was killed).
-  std::optional<std::string> Poll();
+  std::optional<std::string> Poll() override;
 
  private:
   void Reap();

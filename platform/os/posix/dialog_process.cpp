@@ -1,4 +1,4 @@
-#include "platform/sdl/dialog_process.h"
+#include "platform/os/posix/dialog_process.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -122,5 +122,7 @@ void DialogProcess::Reap() {
   if (out_fd_ >= 0) close(out_fd_);
   out_fd_ = -1;
 }
+
+std::unique_ptr<FileDialog> CreateFileDialog() { return std::make_unique<DialogProcess>(); }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #   run   what building and playing the game needs (default)
 #   test  that, plus what the test suite, the sanitizer build, the fuzzer,
 #         the benchmarks and the end-to-end tests under Xvfb need
+#   windows  what cross-building the Windows game and testing it under Wine
+#            need (scripts/build-windows.sh); may follow test
 set -euo pipefail
 
 build_pkgs=(
@@ -20,6 +22,15 @@ want=("${build_pkgs[@]}")
 if [[ "${1:-run}" == test ]]; then
   want+=("${test_pkgs[@]}")
 fi
+# ---- windows: cross compiler, Debian source fetching, Wine, packaging ----
+windows_pkgs=(
+  g++-mingw-w64-x86-64-posix dpkg-dev ca-certificates wine wine64 zip nsis
+  fonts-liberation2 xvfb xauth xdotool x11-utils imagemagick openbox
+)
+if [[ " $* " == *" windows "* ]]; then
+  want+=("${windows_pkgs[@]}")
+fi
+# ---- end windows ----
 
 missing=()
 for p in "${want[@]}"; do

@@ -173,6 +173,10 @@ class SdlBackend : public Backend {
     Win& w = windows_.at(id);
     if (visible) {
       SDL_ShowWindow(w.window.get());
+      // SDL keeps one full-screen window per display and minimises the
+      // others as one is shown (where a window manager or Windows carries
+      // that out). A form shown again comes back from that.
+      if (SDL_GetWindowFlags(w.window.get()) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w.window.get());
       Present(w);
     } else {
       SDL_HideWindow(w.window.get());

@@ -23,25 +23,26 @@ set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 set(CMAKE_INSTALL_BINDIR .)
 
 # The credits' font where Windows has no Times New Roman: Liberation Serif
-# Bold Italic as Debian ships it, with its licence.
-set(GAME_BUNDLED_FONT /usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf)
+# Bold Italic as Debian ships it (and its Regular for other text), with the
+# licence. The test programs look for them beside themselves too.
+set(GAME_FONT_SOURCE /usr/share/fonts/truetype/liberation2)
+set(GAME_BUNDLED_FONTS LiberationSerif-BoldItalic.ttf LiberationSerif-Regular.ttf)
 set(GAME_BUNDLED_FONT_LICENCE /usr/share/doc/fonts-liberation2/copyright)
-foreach(file GAME_BUNDLED_FONT GAME_BUNDLED_FONT_LICENCE)
-  if(NOT EXISTS ${${file}})
-    message(FATAL_ERROR "${${file}} is missing: install fonts-liberation2")
-  endif()
-endforeach()
 set(GAME_FONT_DIR ${CMAKE_BINARY_DIR}/fonts)
-file(MAKE_DIRECTORY ${GAME_FONT_DIR})
-configure_file(${GAME_BUNDLED_FONT} ${GAME_FONT_DIR}/LiberationSerif-BoldItalic.ttf COPYONLY)
+foreach(font ${GAME_BUNDLED_FONTS})
+  if(NOT EXISTS ${GAME_FONT_SOURCE}/${font})
+    message(FATAL_ERROR "${GAME_FONT_SOURCE}/${font} is missing: install fonts-liberation2")
+  endif()
+  configure_file(${GAME_FONT_SOURCE}/${font} ${GAME_FONT_DIR}/${font} COPYONLY)
+  configure_file(${GAME_FONT_SOURCE}/${font} ${CMAKE_BINARY_DIR}/tests/fonts/${font} COPYONLY)
+endforeach()
 configure_file(${GAME_BUNDLED_FONT_LICENCE} ${GAME_FONT_DIR}/LICENSE-LiberationSerif.txt COPYONLY)
 
 # ---- The zip and the installer ------------------------------------------------
 # Everything sits beside game.exe: the assets in assets\, the font in fonts\.
 install(DIRECTORY assets/pictures assets/buttons assets/sounds assets/levels DESTINATION assets)
 install(FILES assets/icons/game-64.bmp DESTINATION assets/icons)
-install(FILES ${GAME_FONT_DIR}/LiberationSerif-BoldItalic.ttf ${GAME_FONT_DIR}/LICENSE-LiberationSerif.txt
-  DESTINATION fonts)
+install(DIRECTORY ${GAME_FONT_DIR}/ DESTINATION fonts)
 install(FILES packaging/windows/README.txt DESTINATION .)
 
 set(CPACK_PACKAGE_NAME game)

@@ -1,7 +1,7 @@
 // Fonts on Windows: the files in the system's fonts folder, by the names
 // Windows gives them. Where a family is missing (Wine, or a Windows without
-// it), the game's own Liberation Serif Bold Italic in fonts\ stands in,
-// so the credits are always drawn.
+// it), the game's own Liberation Serif in fonts\ stands in (Bold Italic for
+// the credits, Regular for the rest), so the credits are always drawn.
 #include "platform/os/font_locator.h"
 
 #include <windows.h>
@@ -27,9 +27,9 @@ const Family kFamilies[] = {
     {{"Times New Roman", "Liberation Serif", "Times"}, {"times.ttf", "timesbd.ttf", "timesi.ttf", "timesbi.ttf"}},
     {{"Arial", "Liberation Sans", "Helvetica"}, {"arial.ttf", "arialbd.ttf", "ariali.ttf", "arialbi.ttf"}},
     {{"Courier New", "Liberation Mono", "Courier"}, {"cour.ttf", "courbd.ttf", "couri.ttf", "courbi.ttf"}},
-    // Wine's own sans serif: only upright.
-    {{"Tahoma"}, {"tahoma.ttf", "tahomabd.ttf", "tahoma.ttf", "tahomabd.ttf"}},
 };
+// Wine's own sans serif: only upright.
+const Family kTahoma{{"Tahoma"}, {"tahoma.ttf", "tahomabd.ttf", "tahoma.ttf", "tahomabd.ttf"}};
 
 std::string ToLower(std::string s) {
   for (char& c : s)
@@ -42,6 +42,7 @@ const Family* FamilyNamed(const std::string& name) {
   for (const Family& family : kFamilies)
     for (const std::string& n : family.names)
       if (ToLower(n) == wanted) return &family;
+  if (wanted == "tahoma") return &kTahoma;
   return nullptr;
 }
 
@@ -52,13 +53,13 @@ fs::path SystemFontFolder() {
   return fs::path(windows) / L"Fonts";
 }
 
-// In the fonts folder beside the game's program.
-fs::path BundledFont() {
+// The game's own faces, in the fonts folder beside its program.
+fs::path BundledFont(const wchar_t* name) {
   std::wstring exe(32768, L'\0');
   const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
   if (n == 0 || n >= exe.size()) return {};
   exe.resize(n);
-  return fs::path(exe).parent_path() / L"fonts" / L"LiberationSerif-BoldItalic.ttf";
+  return fs::path(exe).parent_path() / L"fonts" / name;
 }
 
 bool Exists(const fs::path& path) {
@@ -66,31 +67,34 @@ bool Exists(const fs::path& path) {
   return !path.empty() && fs::is_regular_file(path, ec);
 }
 
+// The file at `path` when it exists; a face without italics gets them drawn on.
+bool Located(const fs::path& path, const FontSpec& asked, int style, bool has_italics, FontFile& found) {
+  if (!Exists(path)) return false;
+  found = FontFile{};
+  found.path = Narrow(path.wstring());
+  found.synthetic_italic = asked.Italic && !(has_italics && (style & 2));
+  return true;
+}
+
 class WindowsFontLocator final : public FontLocator {
  public:
   bool Locate(const FontSpec& asked, FontFile& found, std::string* error) override {
     const fs::path fonts = SystemFontFolder();
     const int style = (asked.Bold ? 1 : 0) + (asked.Italic ? 2 : 0);
-    std::vector<const Family*> families;
-    if (const Family* named = FamilyNamed(asked.Name)) families.push_back(named);
-    // A sans serif that is missing falls back to Tahoma, which Wine has too.
-    if (families.empty() || families.front() != &kFamilies[0]) families.push_back(&kFamilies[3]);
-    for (const Family* family : families) {
-      const fs::path path = fonts / family->files[style];
-      if (!Exists(path)) continue;
-      found = FontFile{};
-      found.path = Narrow(path.wstring());
-      const bool italic_file = family != &kFamilies[3] && (style & 2);
-      found.synthetic_italic = asked.Italic && !italic_file;
-      return true;
-    }
-    // The game's own: already bold and italic.
-    const fs::path bundled = BundledFont();
+    // The game's own: bold italic for the credits, regular for the rest.
+    const bool bold_italic = asked.Bold && asked.Italic;
+    const fs::path bundled =
+        BundledFont(bold_italic ? L"LiberationSerif-BoldItalic.ttf" : L"LiberationSerif-Regular.ttf");
+    const Family* named = FamilyNamed(asked.Name);
+    if (named && Located(fonts / named->files[style], asked, style, named != &kTahoma, found)) return true;
     if (Exists(bundled)) {
       found = FontFile{};
       found.path = Narrow(bundled.wstring());
+      found.synthetic_bold = asked.Bold && !bold_italic;
+      found.synthetic_italic = asked.Italic && !bold_italic;
       return true;
     }
+    if (Located(fonts / kTahoma.files[style], asked, style, false, found)) return true;
     *error = "no \"" + asked.Name + "\" in " + Narrow(fonts.wstring()) + ", and no " + Narrow(bundled.wstring());
     return false;
   }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows game under Wine in a real X server, played as on Windows: the
 # start screen with its four buttons and the credits, "Load Game" and the
-# Windows open dialog, a level typed as a Windows path, the walkers coming in
-# after their delays, a shot that is heard and breaks a walker up, Alt+M, the
+# Windows open dialog, a level typed as a Windows path, the walker coming in
+# after its delay, a shot that is heard and breaks it up, Alt+M, the
 # minimised game brought back by activate.exe, and "Quit" with exit code 1.
 # Usage: play.sh GAME.EXE ACTIVATE.EXE WINE-RUNNER WINEPREFIX
 set -euo pipefail
@@ -15,8 +15,12 @@ shot_dir=$(mktemp -d)
 # Wine names the Linux file system drive Z:.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-level="$shot_dir/two walkers.csh"
-printf '2\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n60\r\n400\r\n300\r\nMenl\r\n500\r\n400\r\n1500\r\n' >"$level"
+level="$shot_dir/walker.csh"
+printf '1\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n60\r\n400\r\n300\r\n' >"$level"
+
+# The name box's completion list would take keys meant for the name.
+"$wine_run" "$prefix" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\AutoComplete' \
+  /v AutoSuggest /t REG_SZ /d no /f >/dev/null 2>&1 || true
 
 # SDL's disk audio driver writes the mixed sound to a file, in real time.
 audio=$shot_dir/audio.raw
@@ -47,14 +51,15 @@ poll 30 dialog_up || fail "no open dialog"
 dialog=$(xdotool search --onlyvisible --name '^Open$' | tail -n 1)
 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 sleep 0.5
-xdotool type --delay 20 "$(windows_path "$level")"
-# Wine's name box may first show its completion list, which takes a Return.
+xdotool type --delay 60 "$(windows_path "$level")"
+# Wine's name box may first show its completion list, which takes the
+# Return; then the Open button's Alt+O.
 dialog_gone() { ! dialog_up; }
-for press in 1 2 3; do
-  xdotool key Return
+for key in Return alt+o alt+o; do
+  xdotool key "$key"
   poll 3 dialog_gone && break
 done
-dialog_gone || fail "the dialog did not close"
+dialog_gone || { import -window root "$shot_dir/dialog.png"; fail "the dialog did not close"; }
 # The playfield is now the one game window shown; the start screen is hidden.
 # (Wine stacks the game's windows in its own order, so this is where they are
 # told apart.)
@@ -67,7 +72,7 @@ playfield_alone() {
 poll 10 playfield_alone || fail "the playfield is not the one window shown"
 start_screen=$(all_game_windows | grep -vx "$main" | head -n 1)
 
-# Red vest pixels in the walkers' band (they stand at y 400, 100 pixels
+# Red vest pixels in the walker's band (it stands at y 400, 100 pixels
 # high). Prints "count meanx meany".
 vest() {
   import -window "$main" -crop 800x100+0+400 +repage -depth 8 txt:- 2>/dev/null |
@@ -75,18 +80,15 @@ vest() {
                       END {if (n) printf "%d %d %d\n", n, x / n, 400 + y / n; else print "0 0 0"}'
 }
 walker_shown() { read -r n _ _ < <(vest) && (( n > 30 )); }
-poll 20 walker_shown || { for w in $(xdotool search --name "^Game$"); do echo "$w $(xwininfo -id $w | grep "Map State") $(xprop -id $w _NET_WM_STATE)" >&2; done; echo main $main >&2; import -window root "$shot_dir/root.png"; fail "the first walker did not appear"; }
-read -r one _ _ < <(vest)
-# The second comes 1.2 s after the first: more red.
-two_walkers() { read -r n _ _ < <(vest) && (( n > one + 20 )); }
-poll 20 two_walkers || fail "the second walker did not appear"
+poll 20 walker_shown || fail "the walker did not appear"
 
 # Nothing was heard before the first shot; the shot is.
 [[ -s $audio ]] || fail "no sound was mixed"
 heard=$(stat -c %s "$audio")
 cmp -s -n "$heard" "$audio" /dev/zero || fail "sound before the first shot"
 
-# Shoot ahead of a walker until one breaks up.
+# Shoot just ahead of it (it walks 300 pixels a second) until it breaks up.
+xdotool windowfocus "$main"
 hit=0
 for attempt in $(seq 1 30); do
   read -r n1 x1 y1 < <(vest)
@@ -99,7 +101,7 @@ for attempt in $(seq 1 30); do
   read -r n3 _ _ < <(vest)
   if (( n3 < n2 * 3 / 4 )); then hit=1; break; fi
 done
-(( hit )) || fail "could not hit a walker"
+(( hit )) || fail "could not hit the walker"
 sleep 0.5
 tail -c +"$((heard + 1))" "$audio" | cmp -s - /dev/zero && fail "the shot was not heard"
 

@@ -52,9 +52,14 @@ void ShowDialog(const std::shared_ptr<DialogRun>& run, const DialogText& text) {
   // The dialog's folder views are COM objects of this thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   std::wstring file(32768, L'\0');
+  // Modal to the game's window: it takes no input while the dialog is open.
+  // The window belongs to the game's thread, so it is not made the owner:
+  // that would tie the two threads' input together, and the player's typing
+  // would wait on the game's loop.
+  if (text.owner) EnableWindow(text.owner, FALSE);
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = text.owner;
+  ofn.hwndOwner = nullptr;
   ofn.lpstrFilter = text.filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file.data();
@@ -67,6 +72,7 @@ void ShowDialog(const std::shared_ptr<DialogRun>& run, const DialogText& text) {
               OFN_NOCHANGEDIR;
   if (GetOpenFileNameW(&ofn)) run->answer = Narrow(file.c_str());
   if (SUCCEEDED(com)) CoUninitialize();
+  if (text.owner) EnableWindow(text.owner, TRUE);
   run->done = true;
   // Wakes the game's loop, so it sees the answer at once.
   if (text.owner) PostMessageW(text.owner, WM_NULL, 0, 0);

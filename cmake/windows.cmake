@@ -19,6 +19,9 @@ set(GAME_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${GAME_WINEPREFIX})
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
+# Release programs go without their symbols.
+string(APPEND CMAKE_EXE_LINKER_FLAGS_RELEASE " -s")
+
 # The player's folder holds game.exe with everything beside it.
 set(CMAKE_INSTALL_BINDIR .)
 

@@ -16,10 +16,12 @@ shot_dir=$(mktemp -d "$(dirname "$prefix")/e2e.XXXXXX")
 # the folder, the window manager, the files.
 wm_pid=""
 cleanup() {
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
-  [[ -n ${game_pid:-} ]] && kill "$game_pid" 2>/dev/null
-  WINEPREFIX=$(cd "$prefix" && pwd) wineserver -k 2>/dev/null
+  local status=$?
+  if [[ -n $wm_pid ]]; then kill "$wm_pid" 2>/dev/null || true; fi
+  if [[ -n ${game_pid:-} ]]; then kill "$game_pid" 2>/dev/null || true; fi
+  WINEPREFIX=$(cd "$prefix" && pwd) wineserver -k 2>/dev/null || true
   rm -rf "$shot_dir"
+  exit "$status"
 }
 trap cleanup EXIT
 
@@ -54,15 +56,19 @@ poll 10 managed || fail "the window manager did not start"
 for w in $(visible_game_windows); do xdotool windowminimize "$w"; done
 minimised() { [[ -z $(visible_game_windows) ]]; }
 poll 10 minimised || fail "the game could not be minimised"
+sleep 1  # the game hears of it through Wine, a moment later
 "$wine_run" "$prefix" "$activate" || fail "activate.exe could not reach the game"
 back() { [[ -n $(visible_game_windows) ]]; }
 poll 10 back || fail "activate.exe did not bring the game back"
-# "Quit" on the window that came back: only the start screen ends the game
+# "Quit" on whatever came back in front: only the start screen ends the game
 # with exit code 1 there.
 # A click on an inactive window may only make it active, as on Windows.
 sleep 1
 for attempt in 1 2 3; do
-  click_at "$(visible_game_windows | tail -n 1)" 380 400
+  # On the screen: both windows cover it from its corner, the front one takes it.
+  xdotool mousemove 350 390
+  sleep 0.2
+  xdotool mousemove 380 400 click 1
   poll 3 bash -c "! kill -0 $game_pid 2>/dev/null" && break
 done
 wait_exit 30

@@ -7,6 +7,7 @@
 
 #include "game/main_form.h"
 #include "level/level_writer.h"
+#include "platform/os/replace_file.h"
 #include "platform/application.h"
 
 namespace game {

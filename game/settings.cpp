@@ -7,6 +7,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/os/replace_file.h"
+
 namespace game {
 namespace {
 
@@ -107,23 +109,11 @@ Settings SettingsFile::Load() {
 bool SettingsFile::Save(const Settings& settings, std::string* error) {
   if (path_.empty()) return true;
   const fs::path path(path_);
-  const fs::path temporary = path.string() + ".new";
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << FormatSettings({settings, others_});
-    out.close();
-    if (!out) {
-      fs::remove(temporary, ec);
-      *error = "cannot write the settings file " + temporary.string();
-      return false;
-    }
-  }
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    *error = "cannot replace the settings file " + path_ + ": " + ec.message();
-    fs::remove(temporary, ec);
+  std::string reason;
+  if (!ReplaceFile(path_, FormatSettings({settings, others_}), &reason)) {
+    *error = "cannot save the settings: " + reason;
     return false;
   }
   return true;

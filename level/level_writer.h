@@ -7,7 +7,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "level/level_reader.h"
@@ -19,11 +18,5 @@ namespace game {
 // index given; indices in between are written as records placing nobody. No
 // record at all gives LastIndex -1.
 std::string LevelText(const std::vector<LevelRecord>& records);
-
-// Writes `bytes` to `path` so that a crash or a full disk never leaves a broken
-// file: they go to a new file in the same folder, which is flushed to the disk
-// and then renamed over `path`. On failure returns false with the reason, and
-// `path` is as it was.
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error);
 
 }  // namespace game

@@ -3,13 +3,20 @@
 # of our own, so the machine's apt setup stays as it is and nothing needs root.
 # Usage: scripts/debian-source.sh PACKAGE...
 # Prints the unpacked folder of each package, one a line, in the order given.
-# Downloads are kept under ${XDG_CACHE_HOME:-~/.cache}/game-thirdparty/debian-source;
-# a package already unpacked there at the current version is not fetched again.
+# Downloads are kept under $GAME_THIRDPARTY_CACHE/debian-source (by default
+# ${XDG_CACHE_HOME:-~/.cache}/game-thirdparty); a package already unpacked
+# there at the current version is not fetched again. The newest revision
+# Debian offers is taken (security updates replace older ones): nothing is
+# pinned.
 set -euo pipefail
 
 [[ $# -gt 0 ]] || { echo "usage: $0 PACKAGE..." >&2; exit 2; }
+for p in "$@"; do
+  [[ $p =~ ^[a-z0-9][a-z0-9.+-]+$ ]] || { echo "not a Debian package name: $p" >&2; exit 2; }
+done
+command -v dpkg-source >/dev/null || { echo "dpkg-source is missing: install dpkg-dev" >&2; exit 1; }
 
-root="${XDG_CACHE_HOME:-$HOME/.cache}/game-thirdparty/debian-source"
+root="${GAME_THIRDPARTY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/game-thirdparty}/debian-source"
 mirror="${DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 mkdir -p "$root/etc/preferences.d" "$root/state/lists/partial" "$root/cache/archives/partial" "$root/src"
 cat >"$root/etc/sources.list" <<LIST
@@ -28,6 +35,7 @@ apt_opts=(
   -o Dir::Cache="$root/cache"
   -o Debug::NoLocking=1
   -o APT::Sandbox::User="$(id -un)"
+  -o Acquire::Languages=none
 )
 mkdir -p "$root/etc/sources.list.d"
 touch "$root/state/status"

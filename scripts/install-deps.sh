@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages this game needs, and only those missing.
-# Usage: scripts/install-deps.sh [run|test] [web]
+# Usage: scripts/install-deps.sh [run|test] [web] [windows]
 #   run   what building and playing the game needs (default)
 #   test  that, plus what the test suite, the sanitizer build, the fuzzer,
 #         the benchmarks and the end-to-end tests under Xvfb need
 #   web   also what the browser build and its tests need (scripts/build-web.sh)
+#   windows  what cross-building the Windows game and testing it under Wine
+#            need (scripts/build-windows.sh); may follow test
 set -euo pipefail
 
 build_pkgs=(
@@ -28,6 +30,15 @@ if [[ " $* " == *" web "* ]]; then
   command -v npm >/dev/null || want+=(npm)  # some builds of nodejs bring their own
 fi
 # --- end web ---
+# ---- windows: cross compiler, Debian source fetching, Wine, packaging ----
+windows_pkgs=(
+  g++-mingw-w64-x86-64-posix dpkg-dev ca-certificates wine wine64 zip nsis
+  fonts-liberation2 xvfb xauth xdotool x11-utils imagemagick
+)
+if [[ " $* " == *" windows "* ]]; then
+  want+=("${windows_pkgs[@]}")
+fi
+# ---- end windows ----
 
 missing=()
 for p in "${want[@]}"; do

@@ -15,6 +15,14 @@ for preset in release sanitize; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# ---- windows: the game cross-built for 64-bit Windows, tested under Wine ----
+echo "== windows build"
+scripts/build-windows.sh
+echo "== windows tests"
+ctest --preset windows -j "$jobs"
+# ---- end windows ----
+
 # --- web: the page built for browsers, played in headless Chromium ---
 scripts/test-web.sh
 # --- end web ---

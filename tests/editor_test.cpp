@@ -13,6 +13,7 @@
 #include "harness.h"
 #include "in_child.h"
 #include "level/level_writer.h"
+#include "platform/os/replace_file.h"
 
 namespace game::testing {
 namespace {

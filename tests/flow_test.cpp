@@ -1,5 +1,6 @@
 // The screens and commands: the start screen, "Load Game" with its dialog,
 // Alt+M, "New Game", "Option" and "Quit", played on the real game headless.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -161,7 +162,7 @@ TEST(LoadGame, TheDialogStartsAmongTheSampleLevelsAndRemembersTheChoice) {
   game.RunFor(100);
   const OpenDialogRequest& first = game.backend.DialogRequests()[0];
   EXPECT_EQ(first.filter_pattern, "*.csh");
-  EXPECT_EQ(first.initial_dir, std::string(GAME_SOURCE_ASSETS) + "/levels");
+  EXPECT_EQ(first.initial_dir, (std::filesystem::path(GAME_SOURCE_ASSETS) / "levels").string());
   EXPECT_EQ(game.Main().OpenDialog1.FileName, chosen);
   EXPECT_EQ(Walkers(game), 1);
 

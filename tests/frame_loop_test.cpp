@@ -1,4 +1,5 @@
 // The real game headless: the playfield, the frame loop and its pacing.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "game/inventory.h"
@@ -118,7 +119,9 @@ TEST(FrameLoop, MissingOrBrokenAssetsNameTheFile) {
   HeadlessBackend backend;
   std::string error;
   EXPECT_FALSE(Program::Create(backend, "/nonexistent-assets", &error));
-  EXPECT_NE(error.find("/nonexistent-assets/pictures/Menl.bmp"), std::string::npos) << error;
+  // In the system's own spelling of the path.
+  const std::string file = (std::filesystem::path("/nonexistent-assets") / "pictures" / "Menl.bmp").string();
+  EXPECT_NE(error.find(file), std::string::npos) << error;
 }
 
 }  // namespace

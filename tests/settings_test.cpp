@@ -3,6 +3,9 @@
 #include "game/settings.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 #include <unistd.h>
 
 #include <filesystem>
@@ -92,6 +95,13 @@ class SettingsFileTest : public ::testing::Test {
     return ::testing::internal::GetCapturedStderr();
   }
 
+  // What the settings folder holds: a save leaves nothing but the file.
+  std::vector<std::string> FolderHolds() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   fs::path dir_;
   std::string path_;
 };
@@ -111,7 +121,7 @@ TEST_F(SettingsFileTest, SavedSettingsAreReadBackAndUnknownKeysSurvive) {
   EXPECT_EQ(Load(file, loaded), "");
   std::string error;
   ASSERT_TRUE(file.Save({false, PlayfieldSize::kFitToScreen}, &error)) << error;
-  EXPECT_FALSE(fs::exists(path_ + ".new")) << "the temporary file is renamed";
+  EXPECT_EQ(FolderHolds(), std::vector<std::string>{"settings.txt"}) << "the temporary file is renamed";
 
   SettingsFile again(path_);
   EXPECT_EQ(Load(again, loaded), "");
@@ -155,7 +165,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsAndOneLine) {
   EXPECT_FALSE(file.Save({false, PlayfieldSize::kFitToScreen}, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(fs::is_directory(path_)) << "what stands there is left alone";
-  EXPECT_FALSE(fs::exists(path_ + ".new"));
+  EXPECT_EQ(FolderHolds(), std::vector<std::string>{"settings.txt"}) << "no temporary file is left";
 }
 
 TEST_F(SettingsFileTest, WithoutAPathNothingIsReadOrWritten) {

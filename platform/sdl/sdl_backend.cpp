@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/file_dialog.h"
@@ -155,11 +156,29 @@ class SdlBackend : public Backend {
 
   void ShowWindow(WindowId id, bool visible) override {
     Win& w = windows_.at(id);
+    // SDL keeps one full-screen window per display: showing one minimises
+    // the others (where a window manager, or Windows, carries that out), so
+    // the playfield goes down as the start screen comes up. Hiding the
+    // window again brings back those it sent down.
     if (visible) {
+      std::vector<WindowId> up;
+      for (auto& [other, o] : windows_)
+        if (other != id && !(SDL_GetWindowFlags(o.window.get()) & SDL_WINDOW_MINIMIZED)) up.push_back(other);
       SDL_ShowWindow(w.window.get());
+      w.sent_down.clear();
+      for (WindowId other : up)
+        if (SDL_GetWindowFlags(windows_.at(other).window.get()) & SDL_WINDOW_MINIMIZED) w.sent_down.push_back(other);
       Present(w);
     } else {
       SDL_HideWindow(w.window.get());
+      for (WindowId other : std::exchange(w.sent_down, {})) {
+        auto it = windows_.find(other);
+        if (it == windows_.end()) continue;
+        SDL_Window* window = it->second.window.get();
+        if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) ==
+            (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED))
+          SDL_RestoreWindow(window);
+      }
     }
   }
   void RaiseWindow(WindowId id) override {
@@ -326,6 +345,7 @@ class SdlBackend : public Backend {
     int stretched_w = 0, stretched_h = 0;
     CursorShape cursor = CursorShape::kArrow;
     std::optional<Rect> cross_area;
+    std::vector<WindowId> sent_down;  // minimised by SDL when this one was shown
   };
 
   void Present(Win& w) {

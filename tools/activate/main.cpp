@@ -1,12 +1,11 @@
 // activate [--pid PID] [NUMBER [WPARAM LPARAM]]
 //
-// Posts a message to the most recently started running game of this user, or
-// to the game with process id PID. Without NUMBER it is the activation
-// message, which brings the game to the front; the parameters default to 0.
+// Posts a message to the most recently started running game of this user (on
+// Windows: the one nearest the front), or to the game with process id PID.
+// Without NUMBER it is the activation message, which brings the game to the
+// front; the parameters default to 0.
 // Numbers may be decimal, 0x-hexadecimal or negative (taken as 32 bits).
 // Exit code: 0 sent, 1 no game (or it could not be reached), 2 bad usage.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +15,7 @@
 #include <vector>
 
 #include "components/activ_app.h"
-#include "platform/os/posix/activation_endpoint.h"
+#include "tools/activate/post.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<pid_t> pid;
+  std::optional<uint32_t> pid;
   std::vector<const char*> words;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -58,7 +57,7 @@ int main(int argc, char** argv) {
       const auto value = ParseInteger(argv[++i]);
       if (!value || *value <= 0 || *value > INT32_MAX)
         return Usage("bad process id: " + std::string(argv[i]));
-      pid = static_cast<pid_t>(*value);
+      pid = static_cast<uint32_t>(*value);
     } else if (arg.size() > 1 && arg[0] == '-' && !ParseInteger(arg.c_str())) {
       return Usage("unknown option: " + arg);
     } else {
@@ -68,8 +67,8 @@ int main(int argc, char** argv) {
   if (words.size() != 0 && words.size() != 1 && words.size() != 3)
     return Usage("give NUMBER alone or NUMBER WPARAM LPARAM");
 
-  game::ActivationDatagram datagram{game::ActivateMessage, 0, 0};
-  uint32_t* fields[] = {&datagram.number, &datagram.wparam, &datagram.lparam};
+  uint32_t number = game::ActivateMessage, wparam = 0, lparam = 0;
+  uint32_t* fields[] = {&number, &wparam, &lparam};
   for (size_t i = 0; i < words.size(); ++i) {
     const auto value = ParseWord(words[i]);
     if (!value) return Usage("not a 32-bit number: " + std::string(words[i]));
@@ -77,8 +76,7 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  if (game::SendActivation(game::ActivationFolder(), pid, datagram, &error) !=
-      game::SendResult::kSent) {
+  if (game::PostToGame(pid, number, wparam, lparam, &error) != game::PostResult::kSent) {
     std::fprintf(stderr, "activate: %s\n", error.c_str());
     return 1;
   }

@@ -82,19 +82,20 @@ bool TEditorForm::Open(const std::string& file, std::string* error) {
   return true;
 }
 
-bool TEditorForm::AskAndOpen() {
+void TEditorForm::AskAndOpen(std::function<void(bool opened)> then) {
   // The save mode of the dialog, so that a new name is accepted too.
   dialog_.FileName = file_;
   dialog_.Title = "Edit a level";
   dialog_.SaveMode = true;
   dialog_.ConfirmOverwrite = false;
-  if (!dialog_.Execute()) return false;
-  std::string error;
-  if (!Open(dialog_.FileName, &error)) {
-    app().backend().ShowErrorBox(app().Title(), error);
-    return false;
-  }
-  return true;
+  dialog_.ExecuteThen([this, then = std::move(then)](bool chosen) {
+    std::string error;
+    if (chosen && !Open(dialog_.FileName, &error)) {
+      app().backend().ShowErrorBox(app().Title(), error);
+      chosen = false;
+    }
+    then(chosen);
+  });
 }
 
 void TEditorForm::Say(std::string message) {
@@ -147,15 +148,19 @@ bool TEditorForm::SaveTo(const std::string& file) {
 }
 
 bool TEditorForm::Save() {
-  return file_.empty() ? SaveAs() : SaveTo(file_);
+  if (!file_.empty()) return SaveTo(file_);
+  SaveAs();
+  return false;
 }
 
-bool TEditorForm::SaveAs() {
+void TEditorForm::SaveAs() {
   dialog_.FileName = file_;
   dialog_.Title = "Save the level as";
   dialog_.SaveMode = true;
   dialog_.ConfirmOverwrite = true;
-  return dialog_.Execute() && SaveTo(dialog_.FileName);
+  dialog_.ExecuteThen([this](bool chosen) {
+    if (chosen) SaveTo(dialog_.FileName);
+  });
 }
 
 // --- Playing ---

@@ -35,14 +35,18 @@ class TEditorForm : public Form {
   // opened: returns false with the reason.
   bool Open(const std::string& file, std::string* error);
   // Asks for a file with the open dialog (a new name is accepted) and opens
-  // it. Returns whether a level is open now; a failure shows a message box.
-  bool AskAndOpen();
+  // it; then tells `then` whether a level is open now. A failure shows a
+  // message box. The dialog runs as a wait of the game's loop, so this returns
+  // at once.
+  void AskAndOpen(std::function<void(bool opened)> then);
   // Runs once the editor has been left with Esc or "Back".
   std::function<void()> OnBack;
 
   // --- Commands ---
-  bool Save();    // Ctrl+S: to the file; a failure says why and keeps the level
-  bool SaveAs();  // Ctrl+Shift+S: under a name asked with the save dialog
+  // Ctrl+S: to the file; a failure says why and keeps the level. A level
+  // without a file yet asks for a name first, as SaveAs, and returns false.
+  bool Save();
+  void SaveAs();  // Ctrl+Shift+S: under a name asked with the save dialog
   void Test();    // Enter or "Test": plays the level in the game; Esc comes back
   void Back();    // Esc or "Back": asks first when there are unsaved changes
   // A new soldier for a click on empty ground; says so when all slots are taken.

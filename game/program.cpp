@@ -36,7 +36,9 @@ Program::Program(Backend& backend, GameAssets loaded) : app(backend), assets(std
   Form3->OnEditLevel = [this] {
     TEditorForm& editor = Editor();
     editor.OnBack = [this] { Form3->Show(); };
-    if (editor.AskAndOpen()) editor.Show();
+    editor.AskAndOpen([&editor](bool opened) {
+      if (opened) editor.Show();
+    });
   };
 }
 
@@ -62,11 +64,14 @@ bool Program::StartEditing(const std::string& file, std::string* error) {
   editor.OnBack = [this] { app.Terminate(0); };
   MainForm->Startup1.SetEnabled(false);
   Start();
-  if (file.empty() && !editor.AskAndOpen()) {
-    app.Terminate(0);
+  if (!file.empty()) {
+    editor.Show();
     return true;
   }
-  editor.Show();
+  editor.AskAndOpen([this, &editor](bool opened) {
+    if (opened) editor.Show();
+    else app.Terminate(0);
+  });
   return true;
 }
 

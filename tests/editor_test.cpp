@@ -612,6 +612,7 @@ TEST(EditorFlow, EditWithoutAFileAsksForOneAndEndsTheGameWithoutOne) {
     game.backend.ScriptDialog("");
     std::string error;
     ASSERT_TRUE(game.program->StartEditing("", &error)) << error;
+    game.RunFor(100);
     EXPECT_TRUE(game.App().Terminated());
     EXPECT_EQ(game.App().ExitCode(), 0);
   }

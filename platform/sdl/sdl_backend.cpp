@@ -15,6 +15,7 @@
 #include "platform/os/report_box.h"
 #include "platform/sdl/native_window.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_handles.h"
 #include "platform/sharp_scale.h"
 
 namespace game {
@@ -24,17 +25,6 @@ std::string& WindowIconFile() {
   static std::string path;
   return path;
 }
-
-template <class T, void (*Free)(T*)>
-struct SdlDeleter {
-  void operator()(T* p) const {
-    if (p) Free(p);
-  }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_DestroyWindow>>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
-using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
-using CursorPtr = std::unique_ptr<SDL_Cursor, SdlDeleter<SDL_Cursor, SDL_FreeCursor>>;
 
 // Copies a surface into a streaming texture of the same size.
 void Upload(SDL_Texture* texture, const Surface& s) {

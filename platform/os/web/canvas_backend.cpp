@@ -11,19 +11,10 @@
 #include "platform/os/file_dialog.h"
 #include "platform/os/web/page.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_handles.h"
 
 namespace game {
 namespace {
-
-template <class T, void (*Free)(T*)>
-struct SdlDeleter {
-  void operator()(T* p) const {
-    if (p) Free(p);
-  }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_DestroyWindow>>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
-using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
 
 class CanvasBackend : public Backend {
  public:

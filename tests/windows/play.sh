@@ -2,19 +2,20 @@
 # A player's game on Windows, under Wine in a real X server: "Load Game", the
 # path of a sample level typed into the Windows open dialog (as Wine shows a
 # Linux path: Z:\...), its walkers coming on one after another, a shot that
-# is heard and breaks a walker up, Alt+M back to the start screen, and "Quit"
-# with exit code 1.
+# is heard and breaks a walker up, Alt+M back to the start screen, the game
+# minimised and brought back by activate.exe, and "Quit" with exit code 1.
 # Usage: play.sh GAME.EXE ACTIVATE.EXE WINE-RUNNER WINEPREFIX
 set -euo pipefail
 source "$(dirname "$0")/../e2e/lib/x.sh"
 in_x "$@"
-game=$1 wine_run=$3 prefix=$4
+game=$1 activate=$2 wine_run=$3 prefix=$4
 
 # Beside the Wine folder, not in /tmp: the dialog looks through every folder
 # of a typed path, and /tmp may hold thousands of entries.
 shot_dir=$(mktemp -d "$(dirname "$prefix")/e2e.XXXXXX")
 cleanup() {
   local status=$?
+  if [[ -n ${wm_pid:-} ]]; then kill "$wm_pid" 2>/dev/null || true; fi
   if [[ -n ${game_pid:-} ]]; then kill "$game_pid" 2>/dev/null || true; fi
   WINEPREFIX=$(cd "$prefix" && pwd) wineserver -k 2>/dev/null || true
   rm -rf "$shot_dir"
@@ -114,6 +115,25 @@ xdotool windowfocus "$main"
 xdotool key --clearmodifiers alt+m
 start_screen_front() { [[ $(top_window) == "$start_screen" ]]; }
 poll 10 start_screen_front || fail "Alt+M did not bring back the start screen"
+
+# Minimised, the game comes back with activate.exe. Minimising takes a window
+# manager: one joins for this step only, and leaves the windows as they were.
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+managed() { xprop -id "$start_screen" WM_STATE 2>/dev/null | grep -q 'window state'; }
+poll 10 managed || fail "the window manager did not start"
+visible_game_windows() { xdotool search --onlyvisible --name '^Game$' 2>/dev/null || true; }
+for w in $(visible_game_windows); do xdotool windowminimize "$w"; done
+minimised() { [[ -z $(visible_game_windows) ]]; }
+poll 10 minimised || fail "the game could not be minimised"
+sleep 1  # the game hears of it through Wine, a moment later
+"$wine_run" "$prefix" "$activate" || fail "activate.exe could not reach the game"
+back() { [[ -n $(visible_game_windows) ]]; }
+poll 10 back || fail "activate.exe did not bring the game back"
+kill "$wm_pid"
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=""
+poll 10 start_screen_front || fail "the start screen is not in front once back"
 
 # "Quit" (the fourth button).
 click_at "$start_screen" 380 400

@@ -45,6 +45,8 @@ click_at "$start_screen" 380 170
 dialog_up() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
 poll 30 dialog_up || fail "no open dialog"
 dialog=$(xdotool search --onlyvisible --name '^Open$' | tail -n 1)
+# The path typed slowly, into the dialog once it has settled: keys sent
+# while it still fills its folder view may be lost.
 sleep 1
 xdotool windowfocus "$dialog"
 xdotool type --delay 50 "$(windows_path "$level")"

@@ -33,7 +33,7 @@ fi
 # ---- windows: cross compiler, Debian source fetching, Wine, packaging ----
 windows_pkgs=(
   g++-mingw-w64-x86-64-posix dpkg-dev ca-certificates wine wine64 zip nsis
-  fonts-liberation2 xvfb xauth xdotool x11-utils imagemagick
+  fonts-liberation2 xvfb xauth xdotool x11-utils imagemagick openbox
 )
 if [[ " $* " == *" windows "* ]]; then
   want+=("${windows_pkgs[@]}")

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# A player's game on Windows, under Wine in a real X server: "Load Game", the
+# path of a sample level typed into the Windows open dialog (as Wine shows a
+# Linux path: Z:\...), its walkers coming on one after another, a shot that
+# is heard and breaks a walker up, Alt+M back to the start screen, the game
+# minimised and brought back by activate.exe, and "Quit" with exit code 1.
+# Usage: play.sh GAME.EXE ACTIVATE.EXE WINE-RUNNER WINEPREFIX
+set -euo pipefail
+source "$(dirname "$0")/../e2e/lib/x.sh"
+in_x "$@"
+game=$1 activate=$2 wine_run=$3 prefix=$4
+
+# Beside the Wine folder, not in /tmp: the dialog looks through every folder
+# of a typed path, and /tmp may hold thousands of entries.
+shot_dir=$(mktemp -d "$(dirname "$prefix")/e2e.XXXXXX")
+cleanup() {
+  local status=$?
+  if [[ -n ${wm_pid:-} ]]; then kill "$wm_pid" 2>/dev/null || true; fi
+  if [[ -n ${game_pid:-} ]]; then kill "$game_pid" 2>/dev/null || true; fi
+  WINEPREFIX=$(cd "$prefix" && pwd) wineserver -k 2>/dev/null || true
+  rm -rf "$shot_dir"
+  exit "$status"
+}
+trap cleanup EXIT
+
+# How Windows programs under Wine name a Linux path.
+windows_path() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
+
+# The first sample level: three walkers at y 380, coming on after 0.5, 2.5
+# and 4 seconds.
+level=$(dirname "$game")/assets/levels/level1.csh
+[[ -f $level ]] || fail "no sample level beside the game"
+
+# The sound goes to a file: SDL's disk driver writes what the game mixes,
+# silence included, as 16-bit samples (zero is silence).
+sound="$shot_dir/sound.raw"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$(windows_path "$sound") \
+  "$wine_run" "$prefix" "$game" 2>"$shot_dir/stderr" &
+game_pid=$!
+
+wait_start_screen
+
+# "Load Game" (the second button), then a second later the Windows dialog.
+click_at "$start_screen" 380 170
+dialog_up() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
+poll 30 dialog_up || fail "no open dialog"
+dialog=$(xdotool search --onlyvisible --name '^Open$' | tail -n 1)
+# The path typed slowly, into the dialog once it has settled: keys sent
+# while it still fills its folder view may be lost.
+sleep 1
+xdotool windowfocus "$dialog"
+xdotool type --delay 50 "$(windows_path "$level")"
+xdotool key Return
+dialog_gone() { ! dialog_up; }
+poll 20 dialog_gone || fail "the dialog did not close"
+
+# The walkers' red vests, rows 18 to 43 of their pictures: a walker at y 380
+# shows its vest from y 398 to 423. Each column of that band is reduced to
+# how much of it is vest red; the columns fall into clusters, a gap of 40
+# pixels parting two walkers. Prints "weight meanx" for each, left to right.
+vest_top=398 vest_rows=26
+vests() {
+  import -window "$main" -crop "800x$vest_rows+0+$vest_top" +repage png:- 2>/dev/null |
+    convert - -channel R -threshold 58.8% -channel GB -negate -threshold 72.5% +channel \
+      -separate -evaluate-sequence min -scale 800x1! -depth 8 txt:- |
+    awk -F'[ ,:()]+' '
+      function flush() { if (n) printf "%d %d\n", n, sx / n; n = sx = 0 }
+      NR == 1 || $3 == 0 { next }
+      n && $1 > last + 40 { flush() }
+      { n += $3; sx += $1 * $3; last = $1 }
+      END { flush() }'
+}
+# walkers: how many walkers the vests show (a walker's vest weighs about 1100).
+walkers() { vests | awk '$1 > 400 {w++} END {print w + 0}'; }
+# The first walker comes on alone; the others follow it.
+on=0
+first_on() { on=$(walkers) && (( on >= 1 )); }
+poll 20 first_on || fail "no walker came on"
+(( on == 1 )) || fail "$on walkers came on at once"
+more_on() { on=$(walkers) && (( on >= 2 )); }
+poll 15 more_on || fail "the later walkers did not come on"
+
+# Sound heard since byte OFFSET of the sound file: some sample far from zero.
+heard_since() {
+  tail -c +"$(( $1 + 1 ))" "$sound" | od -An -v -t d2 -w2 |
+    awk '$1 > 500 || $1 < -500 {found = 1} END {exit !found}'
+}
+# The level's own sound is over first: a quiet stretch of half a second.
+quiet() {
+  local size
+  size=$(stat -c %s "$sound")
+  (( size > 44100 )) && ! heard_since $(( size - 44100 ))
+}
+poll 20 quiet || fail "the sound never went quiet"
+
+# Shoot the heaviest vest just ahead of where it goes, until a walker breaks
+# up and is gone.
+hit=0
+for attempt in $(seq 1 20); do
+  before=$(walkers)
+  read -r n1 x1 < <(vests | sort -n -r | sed -n 1p)
+  read -r n2 x2 < <(vests | sort -n -r | sed -n 1p)
+  (( ${n1:-0} > 400 && ${n2:-0} > 400 )) || continue
+  ahead=$(( x2 + (x2 > x1 ? 30 : x2 < x1 ? -30 : 0) ))
+  (( ahead > 20 && ahead < 780 )) || continue
+  offset=$(stat -c %s "$sound")
+  xdotool mousemove --window "$main" "$ahead" $(( vest_top + 12 )) click 1
+  shot_heard() { heard_since "$offset"; }
+  poll 5 shot_heard || fail "the shot was not heard"
+  fewer() { (( $(walkers) < before )); }
+  if poll 3 fewer; then hit=1; break; fi
+done
+(( hit )) || fail "could not hit a walker"
+
+# Alt+M: back to the start screen.
+xdotool windowfocus "$main"
+xdotool key --clearmodifiers alt+m
+start_screen_front() { [[ $(top_window) == "$start_screen" ]]; }
+poll 10 start_screen_front || fail "Alt+M did not bring back the start screen"
+
+# Minimised, the game comes back with activate.exe. Minimising takes a window
+# manager: one joins for this step only, and leaves the windows as they were.
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+managed() { xprop -id "$start_screen" WM_STATE 2>/dev/null | grep -q 'window state'; }
+poll 10 managed || fail "the window manager did not start"
+visible_game_windows() { xdotool search --onlyvisible --name '^Game$' 2>/dev/null || true; }
+for w in $(visible_game_windows); do xdotool windowminimize "$w"; done
+minimised() { [[ -z $(visible_game_windows) ]]; }
+poll 10 minimised || fail "the game could not be minimised"
+sleep 1  # the game hears of it through Wine, a moment later
+"$wine_run" "$prefix" "$activate" || fail "activate.exe could not reach the game"
+back() { [[ -n $(visible_game_windows) ]]; }
+poll 10 back || fail "activate.exe did not bring the game back"
+kill "$wm_pid"
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=""
+poll 10 start_screen_front || fail "the start screen is not in front once back"
+
+# "Quit" (the fourth button).
+click_at "$start_screen" 380 400
+wait_exit 20
+game_pid=""
+[[ $exit_code == 1 ]] || fail "exit code $exit_code, not 1"
+echo "windows play: ok"

@@ -8,11 +8,10 @@ namespace game {
 
 namespace fs = std::filesystem;
 
-std::string FindAssetDir(const std::string& executable) {
+std::string FindAssetDir(const std::string& program_dir) {
   std::error_code ec;
-  fs::path exe = fs::canonical(executable, ec);
-  if (ec) exe = fs::absolute(executable, ec);
-  const fs::path dir = exe.parent_path();
+  fs::path dir = fs::canonical(program_dir, ec);
+  if (ec) dir = fs::absolute(program_dir, ec);
   for (const fs::path& candidate : {dir / "assets", dir / GAME_DATA_RELDIR}) {
     if (fs::is_directory(candidate / "pictures", ec)) return fs::weakly_canonical(candidate, ec).string();
   }

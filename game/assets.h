@@ -19,9 +19,9 @@ struct GameAssets {
   std::string levels_dir;              // the bundled sample levels
 };
 
-// The assets folder: beside the executable when run from the build tree, or
-// the installed data folder. Never the working directory.
-std::string FindAssetDir(const std::string& executable);
+// The assets folder for a program in `program_dir`: beside it when run from
+// the build tree, or the installed data folder. Never the working directory.
+std::string FindAssetDir(const std::string& program_dir);
 
 // Loads every asset, checking it against the inventory. On failure returns
 // nullopt with a message that names the file.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "game/program.h"
@@ -32,7 +33,14 @@ int main(int argc, char** argv) {
   {
     game::TtfFontEngine fonts;
     game::UseFonts use_fonts(fonts);
-    const std::string assets = game::FindAssetDir(argv[0]);
+    // The program's own folder, however it was started (by name from PATH,
+    // through a link): the system knows it, argv[0] may not.
+    std::string program_dir = std::filesystem::path(argv[0]).parent_path().string();
+    if (char* base = SDL_GetBasePath()) {
+      program_dir = base;
+      SDL_free(base);
+    }
+    const std::string assets = game::FindAssetDir(program_dir);
     game::SetWindowIconFile(assets + "/icons/game-64.bmp");
     std::unique_ptr<game::Program> program = game::Program::CreateOrReport(*backend, assets);
     if (!program) return game::Program::kStartFailure;

@@ -80,7 +80,9 @@ status=0
 
 # The installed game finds its assets in usr/share/game: its two windows come
 # up (without them it shows only an error box), carrying the 64 by 64 icon.
-start_game "$root/usr/bin/game"
+# Started as the menu entry starts it: by name, found on PATH, from another folder.
+cd "$work"
+PATH="$root/usr/bin:$PATH" start_game game
 game_shown() {
   for id in $(game_windows); do
     [[ $(xprop -id "$id" WM_CLASS) == *'"game"'* ]] && echo "$id"

@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test: the release build,
 # then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with the fuzzers run for a bounded time; then
-# the web page in headless Chromium.
+# the Windows game under Wine, and the web page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test

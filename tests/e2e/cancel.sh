@@ -24,7 +24,7 @@ open_dialog() {
   click_at "$start_screen" 380 170
   poll 20 dialog_up || fail "no file dialog"
   dialog=$(xdotool search --onlyvisible --class zenity | tail -n 1)
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 }
 
 # vest TOP: the red vest pixels in the 100-row band from TOP down, where a

@@ -66,7 +66,7 @@ sleep 1
 dialog_on_top || fail "after a click on the game the dialog is not on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
 
 # Cancelled, the game goes on; it ends in order.
-xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+timeout 5 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 xdotool key Escape
 dialog_gone() { ! dialog_up; }
 poll 10 dialog_gone || fail "the dialog did not close"

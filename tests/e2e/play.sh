@@ -19,7 +19,7 @@ click_at "$start_screen" 380 170
 dialog_up() { xdotool search --onlyvisible --class zenity >/dev/null 2>&1; }
 poll 20 dialog_up || fail "no file dialog"
 dialog=$(xdotool search --onlyvisible --class zenity | tail -n 1)
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 xdotool type --delay 20 "$level"
 xdotool key Return
 dialog_gone() { ! dialog_up; }
@@ -37,11 +37,15 @@ poll 20 walker_shown || fail "the walker did not appear"
 
 # Shoot just ahead of it (it walks 300 pixels a second), until it is hit.
 hit=0
-for attempt in $(seq 1 30); do
+shoot_end=$((SECONDS + 60))
+for attempt in $(seq 1 60); do
+  (( SECONDS < shoot_end )) || break
   read -r n1 x1 y1 < <(vest)
   read -r n2 x2 y2 < <(vest)
   (( n1 > 30 && n2 > 30 )) || { hit=1; break; }
-  ahead=$(( x2 + (x2 > x1 ? 45 : -45) ))
+  # How far it walks while a screenshot is taken depends on the machine:
+  # aim 45, 90 and 135 pixels ahead in turn.
+  ahead=$(( x2 + (x2 > x1 ? 1 : -1) * 45 * (1 + attempt % 3) ))
   (( ahead > 20 && ahead < 780 )) || continue
   xdotool mousemove --window "$main" "$ahead" "$y2" click 1
   sleep 0.3

@@ -22,7 +22,7 @@ click_at "$start_screen" 380 170
 dialog_up() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
 poll 20 dialog_up || fail "no file dialog"
 dialog=$(xdotool search --onlyvisible --name '^Open$' | tail -n 1)
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 xdotool type --delay 20 "$level"
 xdotool key Return
 

@@ -41,7 +41,7 @@ two_presses() {
 two_presses 376 56 380 170
 poll 10 dialog_up || fail "Load Game after New Game showed no dialog"
 dialog=$(xdotool search --onlyvisible --class zenity | tail -n 1)
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 xdotool key Escape
 dialog_gone() { ! dialog_up; }
 poll 10 dialog_gone || fail "the dialog did not close"

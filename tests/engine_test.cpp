@@ -185,6 +185,7 @@ struct HitCase {
   bool pixel_exact;
   bool hit;
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class PixelExactHits : public ::testing::TestWithParam<HitCase> {};
 

@@ -21,6 +21,7 @@ struct LoaderCase {
   std::vector<Placed> placed;
   const char* error = nullptr;  // the load stops with this message
 };
+void PrintTo(const LoaderCase& c, std::ostream* os) { *os << c.name; }
 
 class Loader : public ::testing::TestWithParam<LoaderCase> {};
 

@@ -18,6 +18,7 @@ struct TimerCase {
   std::function<void(TTimer&, HeadlessBackend&, Application&)> script;
   std::vector<int64_t> expected_firings_ms;
 };
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 // Runs the loop up to `until` ms.
 void RunTo(Application& app, HeadlessBackend& backend, int64_t until_ms) {

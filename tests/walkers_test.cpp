@@ -142,6 +142,9 @@ struct DeathCase {
   int direction;  // the group's direction at the hit
   int stays_ms;
 };
+void PrintTo(const DeathCase& c, std::ostream* os) {
+  *os << "slot " << c.slot << (c.direction == 0 ? " walking right" : " walking left");
+}
 
 class Shooting : public ::testing::TestWithParam<DeathCase> {};
 

@@ -1,14 +1,13 @@
 #include "editor/editor_form.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 
 #include "game/main_form.h"
 #include "level/level_writer.h"
-#include "platform/os/replace_file.h"
 #include "platform/application.h"
+#include "platform/os/replace_file.h"
+#include "platform/utf8_path.h"
 
 namespace game {
 namespace {
@@ -19,12 +18,12 @@ constexpr uint32_t kPlayTick = 15;  // ms between preview pictures while playing
 constexpr size_t kMostDigits = 10;
 
 bool Exists(const std::string& file) {
-  struct stat st {};
-  return ::stat(file.c_str(), &st) == 0;
+  std::error_code ec;
+  return std::filesystem::exists(PathFromUtf8(file), ec);
 }
 
 std::string BaseName(const std::string& file) {
-  return std::filesystem::path(file).filename().string();
+  return Utf8FromPath(PathFromUtf8(file).filename());
 }
 
 }  // namespace

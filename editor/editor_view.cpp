@@ -10,6 +10,7 @@
 #include "editor/level_warnings.h"
 #include "platform/font.h"
 #include "platform/text_layout.h"
+#include "platform/utf8_path.h"
 
 namespace game {
 namespace {
@@ -175,7 +176,7 @@ void EditorView::PaintPanel(Surface& canvas) {
   int top = 8;
   std::string name = editor_.FileName().empty()
                          ? "(no file)"
-                         : std::filesystem::path(editor_.FileName()).filename().string();
+                         : Utf8FromPath(PathFromUtf8(editor_.FileName()).filename());
   if (editor_.Edits().Modified()) name += " *";
   Text(canvas, "Level editor", {left, top, right, top + 22}, kButton, 13, true);
   top += 24;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/inventory.h"
+#include "platform/utf8_path.h"
 
 namespace game {
 
@@ -10,19 +11,20 @@ namespace fs = std::filesystem;
 
 std::string FindAssetDir(const std::string& program_dir) {
   std::error_code ec;
-  fs::path dir = fs::canonical(program_dir, ec);
-  if (ec) dir = fs::absolute(program_dir, ec);
+  fs::path dir = fs::canonical(PathFromUtf8(program_dir), ec);
+  if (ec) dir = fs::absolute(PathFromUtf8(program_dir), ec);
   for (const fs::path& candidate : {dir / "assets", dir / GAME_DATA_RELDIR}) {
-    if (fs::is_directory(candidate / "pictures", ec)) return fs::weakly_canonical(candidate, ec).string();
+    if (fs::is_directory(candidate / "pictures", ec))
+      return Utf8FromPath(fs::weakly_canonical(candidate, ec));
   }
-  return (dir / "assets").string();
+  return Utf8FromPath(dir / "assets");
 }
 
 std::optional<GameAssets> LoadAssets(const std::string& dir, std::string* error) {
   GameAssets assets;
-  const fs::path root(dir);
+  const fs::path root = PathFromUtf8(dir);
   for (const PictureSpec& entry : kPictures) {
-    const std::string path = (root / "pictures" / (std::string(entry.name) + ".bmp")).string();
+    const std::string path = Utf8FromPath(root / "pictures" / (std::string(entry.name) + ".bmp"));
     std::optional<Image> image = LoadBmp(path, error);
     if (!image) return std::nullopt;
     if (image->width != entry.width || image->height != entry.height) {
@@ -36,13 +38,14 @@ std::optional<GameAssets> LoadAssets(const std::string& dir, std::string* error)
                                                       entry.transparent_rgb));
   }
   for (const SoundSpec& entry : kSounds) {
-    const std::string path = (root / "sounds" / (std::string(entry.name) + ".wav")).string();
+    const std::string path = Utf8FromPath(root / "sounds" / (std::string(entry.name) + ".wav"));
     std::optional<Wave> wave = LoadWav(path, error);
     if (!wave) return std::nullopt;
     assets.sounds.push_back(std::move(*wave));
   }
   for (size_t i = 0; i < kButtonPictures.size(); ++i) {
-    const std::string path = (root / "buttons" / (std::string(kButtonPictures[i]) + ".bmp")).string();
+    const std::string path =
+        Utf8FromPath(root / "buttons" / (std::string(kButtonPictures[i]) + ".bmp"));
     std::optional<Image> image = LoadBmp(path, error);
     if (!image) return std::nullopt;
     if (image->width != kButtonPictureWidth || image->height != kButtonPictureHeight) {
@@ -51,7 +54,7 @@ std::optional<GameAssets> LoadAssets(const std::string& dir, std::string* error)
     }
     assets.buttons[i] = std::move(*image);
   }
-  assets.levels_dir = (root / "levels").string();
+  assets.levels_dir = Utf8FromPath(root / "levels");
   return assets;
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/os/replace_file.h"
+#include "platform/utf8_path.h"
 
 namespace game {
 namespace {
@@ -85,7 +86,8 @@ Settings SettingsFile::Load() {
   others_.clear();
   if (path_.empty()) return {};
   std::error_code ec;
-  const fs::file_status status = fs::status(path_, ec);
+  const fs::path file = PathFromUtf8(path_);
+  const fs::file_status status = fs::status(file, ec);
   if (status.type() == fs::file_type::not_found) return {};
   const auto give_up = [&](const std::string& why) {
     std::fprintf(stderr, "Game: the settings file %s %s; the options start as they were at first\n",
@@ -93,10 +95,10 @@ Settings SettingsFile::Load() {
     return Settings{};
   };
   if (ec || status.type() != fs::file_type::regular) return give_up("cannot be read");
-  const std::uintmax_t size = fs::file_size(path_, ec);
+  const std::uintmax_t size = fs::file_size(file, ec);
   if (ec) return give_up("cannot be read");
   if (size > kLargestFile) return give_up("is damaged (too long)");
-  std::ifstream in(path_, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) return give_up("cannot be read");
   std::string problem;
@@ -108,7 +110,7 @@ Settings SettingsFile::Load() {
 
 bool SettingsFile::Save(const Settings& settings, std::string* error) {
   if (path_.empty()) return true;
-  const fs::path path(path_);
+  const fs::path path = PathFromUtf8(path_);
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   std::string reason;

@@ -1,6 +1,5 @@
 #include "level/level_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,15 +9,7 @@
 #include <cstring>
 #include <utility>
 
-// Level files are read byte for byte (where the system would otherwise turn
-// CR LF into LF and stop at Ctrl+Z) and are not inherited by programs the
-// game starts (Windows names that flag differently).
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
-#if !defined(O_CLOEXEC) && defined(O_NOINHERIT)
-#define O_CLOEXEC O_NOINHERIT
-#endif
+#include "platform/os/open_file.h"
 
 namespace game {
 namespace {
@@ -93,7 +84,7 @@ std::string Trimmed(const std::string& text) {
 
 ByteSource ByteSource::FromFile(const std::string& path) {
   ByteSource source;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC);
+  const int fd = OpenToRead(path);
   if (fd < 0) {
     source.error_ = std::strerror(errno);
     return source;

@@ -1,9 +1,12 @@
 #include "platform/file_bytes.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+
+#include "platform/os/open_file.h"
 
 namespace game {
 
@@ -17,35 +20,41 @@ std::string TooLarge(uint64_t max_bytes) {
 
 bool ReadFileBytes(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>* bytes,
                    std::string* reason) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  const int fd = OpenToRead(path);
+  if (fd < 0) {
     *reason = std::strerror(errno);
     return false;
   }
   // The size as the file system tells it, so that a huge file is refused
   // without reading it; the loop below still stops at the limit, for files
   // that grow or have no size (a pipe).
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > max_bytes) {
-    std::fclose(f);
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (sized && static_cast<uint64_t>(st.st_size) > max_bytes) {
+    ::close(fd);
     *reason = TooLarge(max_bytes);
     return false;
   }
   bytes->clear();
-  if (!ec) bytes->reserve(size);
+  if (sized) bytes->reserve(static_cast<size_t>(st.st_size));
   uint8_t buffer[65536];
-  size_t n;
   bool too_large = false;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    if (bytes->size() + n > max_bytes) {
+  bool read_error = false;
+  for (;;) {
+    const auto n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      read_error = true;
+      break;
+    }
+    if (bytes->size() + static_cast<size_t>(n) > max_bytes) {
       too_large = true;
       break;
     }
     bytes->insert(bytes->end(), buffer, buffer + n);
   }
-  const bool read_error = std::ferror(f);
-  std::fclose(f);
+  ::close(fd);
   if (too_large) {
     bytes->clear();
     *reason = TooLarge(max_bytes);

@@ -6,6 +6,7 @@
 
 #include "platform/application.h"
 #include "platform/error.h"
+#include "platform/utf8_path.h"
 
 namespace game {
 
@@ -30,7 +31,8 @@ void TOpenDialog::ExecuteThen(std::function<void(bool chosen)> then) {
   request.default_ext = DefaultExt;
   request.file_name = FileName;
   // Later dialogs open where the last choice was made.
-  request.initial_dir = FileName.empty() ? InitialDir : fs::path(FileName).parent_path().string();
+  request.initial_dir =
+      FileName.empty() ? InitialDir : Utf8FromPath(PathFromUtf8(FileName).parent_path());
 
   Backend& backend = app_.backend();
   std::string error;
@@ -43,10 +45,10 @@ void TOpenDialog::ExecuteThen(std::function<void(bool chosen)> then) {
 bool TOpenDialog::Take(const std::string& answer) {
   namespace fs = std::filesystem;
   if (answer.empty()) return false;
-  fs::path chosen(answer);
+  fs::path chosen = PathFromUtf8(answer);
   if (!DefaultExt.empty() && !chosen.has_extension() && !chosen.filename().empty())
     chosen += "." + DefaultExt;
-  FileName = chosen.string();
+  FileName = Utf8FromPath(chosen);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "rules/shot_marker.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/ttf_font.h"
+#include "platform/utf8_path.h"
 
 namespace game::testing {
 
@@ -143,10 +144,10 @@ class GameHarness {
 inline std::string WriteLevel(const std::string& name, const std::vector<std::string>& lines) {
   const auto dir = std::filesystem::temp_directory_path() / "game-test-levels";
   std::filesystem::create_directories(dir);
-  const auto path = dir / (std::to_string(::getpid()) + "-" + name + ".csh");
+  const auto path = dir / PathFromUtf8(std::to_string(::getpid()) + "-" + name + ".csh");
   std::ofstream out(path, std::ios::binary);
   for (const std::string& line : lines) out << line << "\r\n";
-  return path.string();
+  return Utf8FromPath(path);
 }
 
 }  // namespace game::testing

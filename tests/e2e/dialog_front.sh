@@ -56,14 +56,15 @@ poll 5 dialog_on_top || fail "the dialog is not on top to begin with"
 
 # The activation message brings the game to the front: the dialog with it.
 "$activate" || fail "activate could not reach the game"
+# The manager restacks a moment later, later still on a busy machine.
 sleep 1
-dialog_on_top || fail "after the activation message the dialog is not on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+poll 5 dialog_on_top || fail "after the activation message the dialog is not on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
 dialog_up || fail "the dialog went away"
 
 # A click on the game's window, away from the dialog.
 xdotool mousemove 5 5 click 1
 sleep 1
-dialog_on_top || fail "after a click on the game the dialog is not on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+poll 5 dialog_on_top || fail "after a click on the game the dialog is not on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
 
 # Cancelled, the game goes on; it ends in order.
 timeout 5 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"

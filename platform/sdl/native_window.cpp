@@ -8,6 +8,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #endif
 
@@ -40,6 +41,13 @@ std::vector<unsigned long> Property32(Display* display, Window window, Atom name
   return values;
 }
 
+XErrorHandler handler_before = nullptr;
+
+int IgnoreMessageToClosedWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return handler_before ? handler_before(display, error) : 0;
+}
+
 }  // namespace
 #endif
 
@@ -68,6 +76,15 @@ bool AttachWindowOfProcess(SDL_Window* owner, int64_t pid) {
   return attached;
 #else
   return false;
+#endif
+}
+
+void IgnoreMessagesToClosedWindows() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcmp(driver, "x11") != 0) return;
+  const XErrorHandler current = XSetErrorHandler(IgnoreMessageToClosedWindow);
+  if (current != IgnoreMessageToClosedWindow) handler_before = current;
 #endif
 }
 

@@ -18,4 +18,12 @@ uint64_t NativeHandle(SDL_Window* window);
 // system has no such thing; the caller tries again later.
 bool AttachWindowOfProcess(SDL_Window* owner, int64_t pid);
 
+// SDL wakes its waiting event loop with a message sent to one of the game's
+// windows over a second X connection. When that window closes at the same
+// moment (as the game ends), the X server answers BadWindow, and Xlib's
+// default handler would end the game with exit code 1 once SDL closes that
+// connection. After this call such answers are ignored; every other X error
+// goes where it went before. Call it once SDL's video has started.
+void IgnoreMessagesToClosedWindows();
+
 }  // namespace game

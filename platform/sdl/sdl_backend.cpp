@@ -675,6 +675,7 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
     *error = std::string("Cannot start the display: ") + SDL_GetError();
     return nullptr;
   }
+  IgnoreMessagesToClosedWindows();
   return std::make_unique<SdlBackend>();
 }
 

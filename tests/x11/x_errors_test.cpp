@@ -1,0 +1,59 @@
+// The game's X errors, in an X server of the test's own: a message to a
+// window that has just closed is no reason to end the game; other errors
+// end it as they always did.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/sdl_backend.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+
+namespace game {
+namespace {
+
+// With the game's display started, `request` goes to a window that is gone,
+// over a second connection (as SDL wakes its event loop); the program then
+// ends as it would.
+[[noreturn]] void AskAboutAClosedWindow(const std::function<void(Display*, Window)>& request) {
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::string error;
+  std::unique_ptr<Backend> backend = CreateSdlBackend(&error);
+  if (!backend) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::_Exit(90);
+  }
+  Display* other = XOpenDisplay(nullptr);
+  if (!other) std::_Exit(91);
+  const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(other, gone);
+  request(other, gone);
+  XCloseDisplay(other);  // errors still on the way are read here
+  std::_Exit(0);
+}
+
+TEST(XErrors, AMessageToAClosedWindowDoesNotEndTheGame) {
+  EXPECT_EXIT(AskAboutAClosedWindow([](Display* display, Window gone) {
+                XEvent wake{};
+                wake.xclient.type = ClientMessage;
+                wake.xclient.window = gone;
+                wake.xclient.format = 8;
+                XSendEvent(display, gone, False, NoEventMask, &wake);
+                XFlush(display);
+              }),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST(XErrors, OtherErrorsStillEndIt) {
+  EXPECT_EXIT(
+      AskAboutAClosedWindow([](Display* display, Window gone) { XMapWindow(display, gone); }),
+      ::testing::ExitedWithCode(1), "BadWindow");
+}
+
+}  // namespace
+}  // namespace game

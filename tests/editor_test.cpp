@@ -500,6 +500,22 @@ TEST(EditorFiles, ASavedLevelKeepsTheFilesPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A level kept elsewhere and linked into the folder the author works in: the
+// save goes to the file the link leads to, and the link stays.
+TEST(EditorFiles, SavingThroughALinkReplacesTheFileItLeadsTo) {
+  const fs::path dir = ScratchDir("link");
+  fs::create_directories(dir / "kept");
+  const fs::path real = dir / "kept" / "level.csh";
+  const fs::path link = dir / "level.csh";
+  { std::ofstream(real, std::ios::binary) << "-1\r\n"; }
+  fs::create_symlink(fs::path("kept") / "level.csh", link);
+  std::string error;
+  ASSERT_TRUE(ReplaceFile(link.string(), "0\r\n", &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(real), "0\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no scrap left";
+}
+
 // --- The editor's ways in and out ---------------------------------------------
 
 TEST(EditorFlow, EscWithUnsavedChangesAsksFirst) {

@@ -27,7 +27,13 @@ mode_t CurrentUmask() {
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* error) {
   namespace fs = std::filesystem;
-  const fs::path target(path);
+  fs::path target(path);
+  // Saving through a link replaces the file it leads to; the link stays.
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = std::move(resolved);
+  }
   if (target.filename().empty()) {
     *error = "No file name: " + path;
     return false;
@@ -51,7 +57,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* e
   // An existing level keeps its permissions; a new one gets the usual ones.
   struct stat old {};
   const mode_t mode =
-      ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0666 & ~CurrentUmask();
+      ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0666 & ~CurrentUmask();
   if (::fchmod(fd, mode) != 0) return fail("Cannot write", errno);
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -66,7 +72,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* e
     *error = Reason("Cannot write", path, err);
     return false;
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     *error = Reason("Cannot replace", path, err);

@@ -513,7 +513,8 @@ TEST(EditorFiles, SavingThroughALinkReplacesTheFileItLeadsTo) {
   ASSERT_TRUE(ReplaceFile(link.string(), "0\r\n", &error)) << error;
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadBytes(real), "0\r\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no scrap left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+      << "no scrap left";
 }
 
 // --- The editor's ways in and out ---------------------------------------------

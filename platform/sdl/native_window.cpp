@@ -81,8 +81,6 @@ bool AttachWindowOfProcess(SDL_Window* owner, int64_t pid) {
 
 void IgnoreMessagesToClosedWindows() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || SDL_strcmp(driver, "x11") != 0) return;
   const XErrorHandler current = XSetErrorHandler(IgnoreMessageToClosedWindow);
   if (current != IgnoreMessageToClosedWindow) handler_before = current;
 #endif

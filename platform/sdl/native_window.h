@@ -23,7 +23,8 @@ bool AttachWindowOfProcess(SDL_Window* owner, int64_t pid);
 // moment (as the game ends), the X server answers BadWindow, and Xlib's
 // default handler would end the game with exit code 1 once SDL closes that
 // connection. After this call such answers are ignored; every other X error
-// goes where it went before. Call it once SDL's video has started.
+// goes where it went before. Call it before SDL's video starts: SDL puts back
+// the handler it found before it closes that connection.
 void IgnoreMessagesToClosedWindows();
 
 }  // namespace game

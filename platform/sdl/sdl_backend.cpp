@@ -671,11 +671,11 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
   // Switching between the game's two full-screen windows must not minimise either.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  IgnoreMessagesToClosedWindows();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     *error = std::string("Cannot start the display: ") + SDL_GetError();
     return nullptr;
   }
-  IgnoreMessagesToClosedWindows();
   return std::make_unique<SdlBackend>();
 }
 

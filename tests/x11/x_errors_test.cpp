@@ -11,6 +11,8 @@
 
 #include "platform/sdl/sdl_backend.h"
 
+#include <SDL.h>
+
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
 
@@ -19,7 +21,8 @@ namespace {
 
 // With the game's display started, `request` goes to a window that is gone,
 // over a second connection (as SDL wakes its event loop); the program then
-// ends as it would.
+// ends as the game does, and the answer is read as that connection closes,
+// after SDL has quit.
 [[noreturn]] void AskAboutAClosedWindow(const std::function<void(Display*, Window)>& request) {
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
   std::string error;
@@ -33,7 +36,10 @@ namespace {
   const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
   XDestroyWindow(other, gone);
   request(other, gone);
-  XCloseDisplay(other);  // errors still on the way are read here
+  XFlush(other);
+  backend.reset();
+  SDL_Quit();
+  XCloseDisplay(other);  // the answer is read here
   std::_Exit(0);
 }
 
@@ -44,7 +50,6 @@ TEST(XErrors, AMessageToAClosedWindowDoesNotEndTheGame) {
                 wake.xclient.window = gone;
                 wake.xclient.format = 8;
                 XSendEvent(display, gone, False, NoEventMask, &wake);
-                XFlush(display);
               }),
               ::testing::ExitedWithCode(0), "");
 }

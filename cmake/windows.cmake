@@ -13,6 +13,12 @@ target_link_libraries(game_windows_sdl INTERFACE
 # The game's WinMain: SDL's, which hands main() the command line in UTF-8.
 set(GAME_MAIN_LIBS SDL2::SDL2main)
 
+# game.exe carries the game's icon, for Explorer, the Start menu and the taskbar.
+enable_language(RC)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/game_icon.rc
+  CONTENT "1 ICON \"${CMAKE_SOURCE_DIR}/assets/icons/game.ico\"\n")
+set(GAME_MAIN_SOURCES ${CMAKE_BINARY_DIR}/game_icon.rc)
+
 # Programs run under Wine, each in the build folder's own Wine setup. Tests
 # are listed when ctest runs, so building needs no Wine.
 set(GAME_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)

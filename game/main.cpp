@@ -13,6 +13,7 @@
 #include "platform/os/activation.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/ttf_font.h"
+#include "platform/utf8_path.h"
 
 int main(int argc, char** argv) {
   std::optional<std::string> edit;
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     game::UseFonts use_fonts(fonts);
     // The program's own folder, however it was started (by name from PATH,
     // through a link): the system knows it, argv[0] may not.
-    std::string program_dir = std::filesystem::path(argv[0]).parent_path().string();
+    std::string program_dir = game::Utf8FromPath(game::PathFromUtf8(argv[0]).parent_path());
     if (char* base = SDL_GetBasePath()) {
       program_dir = base;
       SDL_free(base);

@@ -265,9 +265,10 @@ TEST(Levels, AreWellFormedAndRiseInPace) {
   }
 }
 
-// The icon: a scalable drawing, PNGs of four sizes and the window's BMP.
+// The icon: a scalable drawing, PNGs of four sizes, the window's BMP and
+// game.exe's icon file.
 constexpr int kIconSizes[] = {32, 64, 128, 256};
-constexpr int kIconFiles = 1 + 4 + 1;
+constexpr int kIconFiles = 1 + 4 + 1 + 1;
 
 uint32_t Big32(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
@@ -302,6 +303,34 @@ TEST(Icons, PngsAreRgbaOfTheirSizeAndTheWindowIconHasClearCorners) {
   EXPECT_EQ(alpha(32, 32), 255);
   const std::vector<uint8_t> svg = ReadBytes(kAssets / "icons" / "game.svg");
   EXPECT_NE(std::string(svg.begin(), svg.end()).find("viewBox=\"0 0 256 256\""), std::string::npos);
+}
+
+// Windows reads the icon file's directory: one 32-bit entry per size (256
+// written as 0), each pointing at that size's PNG.
+TEST(Icons, TheIconFileHoldsEachPngWhereItsDirectorySays) {
+  const std::vector<uint8_t> ico = ReadBytes(kAssets / "icons" / "game.ico");
+  auto u16 = [&](size_t at) { return uint32_t(ico[at] | ico[at + 1] << 8); };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  ASSERT_GE(ico.size(), 6u + 16 * std::size(kIconSizes));
+  EXPECT_EQ(u16(0), 0u);
+  EXPECT_EQ(u16(2), 1u) << "an icon";
+  ASSERT_EQ(u16(4), std::size(kIconSizes));
+  size_t end = 6 + 16 * std::size(kIconSizes);
+  for (size_t i = 0; i < std::size(kIconSizes); ++i) {
+    const int size = kIconSizes[i];
+    SCOPED_TRACE(size);
+    const size_t entry = 6 + 16 * i;
+    EXPECT_EQ(ico[entry], size % 256);
+    EXPECT_EQ(ico[entry + 1], size % 256);
+    EXPECT_EQ(u16(entry + 6), 32u) << "bits a pixel";
+    const uint32_t length = u32(entry + 8), offset = u32(entry + 12);
+    ASSERT_EQ(offset, end) << "images follow each other";
+    ASSERT_LE(size_t(offset) + length, ico.size());
+    end = offset + length;
+    EXPECT_TRUE(std::vector<uint8_t>(ico.begin() + offset, ico.begin() + end) ==
+                ReadBytes(kAssets / "icons" / ("game-" + std::to_string(size) + ".png")));
+  }
+  EXPECT_EQ(end, ico.size());
 }
 
 TEST(Generator, ReproducesTheShippedFiles) {

@@ -30,9 +30,10 @@ game::Wave MagazineInSound();
 game::Wave MagazineOutSound();
 game::Wave SilentSound();
 
-// The icon: icons/game.svg, game-N.png for each size N of kIconSizes, and
-// game-64.bmp (32 bits with alpha) for the window. False and *error when a
-// file cannot be written.
+// The icon: icons/game.svg, game-N.png for each size N of kIconSizes,
+// game-64.bmp (32 bits with alpha) for the window, and game.ico (those PNGs
+// in one file) for game.exe on Windows. False and *error when a file cannot
+// be written.
 inline constexpr int kIconSizes[] = {32, 64, 128, 256};
 inline constexpr int kWindowIconSize = 64;
 bool WriteIcons(const std::string& dir, std::string* error);

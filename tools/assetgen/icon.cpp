@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/assetgen/art.h"
@@ -257,6 +258,29 @@ std::vector<uint8_t> EncodeBmp32(const std::vector<uint8_t>& rgba, int size) {
   return out;
 }
 
+// A Windows icon file holding PNG images, one per size (a size of 256 is
+// written as 0 in the directory's one-byte fields).
+std::vector<uint8_t> EncodeIco(const std::vector<std::pair<int, std::vector<uint8_t>>>& pngs) {
+  std::vector<uint8_t> ico;
+  Put16Le(ico, 0);  // reserved
+  Put16Le(ico, 1);  // an icon, not a cursor
+  Put16Le(ico, uint16_t(pngs.size()));
+  uint32_t offset = uint32_t(6 + 16 * pngs.size());
+  for (const auto& [size, png] : pngs) {
+    ico.push_back(uint8_t(size % 256));
+    ico.push_back(uint8_t(size % 256));
+    ico.push_back(0);  // no palette
+    ico.push_back(0);  // reserved
+    Put16Le(ico, 1);   // colour planes
+    Put16Le(ico, 32);  // bits a pixel
+    Put32Le(ico, uint32_t(png.size()));
+    Put32Le(ico, offset);
+    offset += uint32_t(png.size());
+  }
+  for (const auto& entry : pngs) ico.insert(ico.end(), entry.second.begin(), entry.second.end());
+  return ico;
+}
+
 std::string Hex(uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "#%06X", rgb);
@@ -325,6 +349,7 @@ bool WriteIcons(const std::string& dir, std::string* error) {
   const std::filesystem::path out(dir);
   const std::vector<Shape> shapes = IconShapes();
   if (!WriteFile(out / "game.svg", Svg(shapes), error)) return false;
+  std::vector<std::pair<int, std::vector<uint8_t>>> pngs;
   for (int size : kIconSizes) {
     const std::vector<uint8_t> rgba = Rasterise(shapes, size);
     std::vector<uint8_t> png;
@@ -337,8 +362,9 @@ bool WriteIcons(const std::string& dir, std::string* error) {
     if (size == kWindowIconSize &&
         !WriteFile(out / (name + ".bmp"), EncodeBmp32(rgba, size), error))
       return false;
+    pngs.emplace_back(size, std::move(png));
   }
-  return true;
+  return WriteFile(out / "game.ico", EncodeIco(pngs), error);
 }
 
 }  // namespace assetgen

@@ -1,8 +1,7 @@
 // game.exe carries the game's icon in its four sizes, and Windows makes icons
 // of it: what Explorer, the Start menu and the taskbar show.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -32,7 +31,8 @@ TEST(WindowsIcon, GameExeCarriesTheIconInFourSizes) {
   for (int i = 0; i < 4; ++i) widths.push_back(group[6 + 14 * i] == 0 ? 256 : group[6 + 14 * i]);
   EXPECT_EQ(widths, (std::vector<int>{32, 64, 128, 256}));
   for (int size : {16, 32, 48, 256}) {
-    HICON icon = static_cast<HICON>(LoadImageW(exe, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+    HICON icon =
+        static_cast<HICON>(LoadImageW(exe, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
     EXPECT_NE(icon, nullptr) << "Windows makes no " << size << " pixel icon of it";
     if (icon) DestroyIcon(icon);
   }

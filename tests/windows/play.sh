@@ -56,16 +56,19 @@ wait_start_screen
 
 # "Load Game" (the second button), then a second later the Windows dialog.
 click_at "$start_screen" 380 170
-dialog_up() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
-poll 30 dialog_up || fail "no open dialog"
-dialog=$(xdotool search --onlyvisible --name '^Open$' | tail -n 1)
+# xdotool gives up when a window vanishes while it looks, as Wine's passing
+# windows do: a failed look is "not yet", and the dialog counts as gone only
+# when two looks a moment apart miss it. The first dialog of a new Wine
+# folder is slow to come.
+find_dialog() { dialog=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | tail -n 1) && [[ -n $dialog ]]; }
+poll 60 find_dialog || fail "no open dialog"
 # The path typed slowly, into the dialog once it has settled: keys sent
 # while it still fills its folder view may be lost.
 sleep 1
 xdotool windowfocus "$dialog"
 xdotool type --delay 50 "$(windows_path "$level")"
 xdotool key Return
-dialog_gone() { ! dialog_up; }
+dialog_gone() { ! find_dialog && sleep 0.3 && ! find_dialog; }
 poll 20 dialog_gone || fail "the dialog did not close"
 
 # The walkers' red vests, rows 18 to 43 of their pictures: a walker at y 380

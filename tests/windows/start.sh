@@ -64,8 +64,9 @@ poll 20 start_screen_drawn || fail "$why"
 
 # "Load Game", then a second later the Windows open dialog.
 click_at "$start_screen" 380 170
+# (The first dialog of a new Wine folder is slow to come.)
 dialog_up() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
-poll 30 dialog_up || fail "no open dialog"
+poll 60 dialog_up || fail "no open dialog"
 kill "$game_pid" 2>/dev/null || true
 wait "$game_pid" 2>/dev/null || true
 game_pid=""

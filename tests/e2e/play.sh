@@ -35,26 +35,17 @@ vest() {
 walker_shown() { read -r n _ _ < <(vest) && (( n > 30 )); }
 poll 20 walker_shown || fail "the walker did not appear"
 
-# Shoot just ahead of it (it walks 300 pixels a second), until it is hit.
+# Shots at one spot on its path, twenty a second, until it walks into one: it
+# crosses the middle of the playfield every two seconds, and no screenshot
+# has to keep up with it (a hit walker stops and vanishes a second later).
+read -r _ _ y < <(vest)
+walker_gone() { read -r n _ _ < <(vest) && (( n == 0 )); }
 hit=0
-shoot_end=$((SECONDS + 60))
-for attempt in $(seq 1 60); do
-  (( SECONDS < shoot_end )) || break
-  read -r n1 x1 y1 < <(vest)
-  read -r n2 x2 y2 < <(vest)
-  (( n1 > 30 && n2 > 30 )) || { hit=1; break; }
-  # How far it walks while a screenshot is taken depends on the machine:
-  # aim 45, 90 and 135 pixels ahead in turn.
-  ahead=$(( x2 + (x2 > x1 ? 1 : -1) * 45 * (1 + attempt % 3) ))
-  (( ahead > 20 && ahead < 780 )) || continue
-  xdotool mousemove --window "$main" "$ahead" "$y2" click 1
-  sleep 0.3
-  read -r n3 _ _ < <(vest)
-  if (( n3 < n2 / 2 )); then hit=1; break; fi
+for round in 1 2 3 4 5; do
+  xdotool mousemove --window "$main" 400 "$y" click --repeat 60 --delay 50 1
+  if poll 3 walker_gone; then hit=1; break; fi
 done
 (( hit )) || fail "could not hit the walker"
-walker_gone() { read -r n _ _ < <(vest) && (( n == 0 )); }
-poll 10 walker_gone || fail "the hit walker did not vanish"
 
 # Alt+M: back to the start screen.
 xdotool windowfocus "$main"

@@ -110,18 +110,14 @@ quiet() {
 }
 poll 20 quiet || fail "the sound never went quiet"
 
-# Shoot the heaviest vest just ahead of where it goes, until a walker breaks
-# up and is gone.
+# Shots at one spot on the walkers' path, twenty a second, until one walks
+# into them: the shots are heard, and a walker breaks up and is gone. No
+# screenshot has to keep up with the walkers.
 hit=0
-for attempt in $(seq 1 20); do
+for round in 1 2 3 4 5; do
   before=$(walkers)
-  read -r n1 x1 < <(vests | sort -n -r | sed -n 1p)
-  read -r n2 x2 < <(vests | sort -n -r | sed -n 1p)
-  (( ${n1:-0} > 400 && ${n2:-0} > 400 )) || continue
-  ahead=$(( x2 + (x2 > x1 ? 30 : x2 < x1 ? -30 : 0) ))
-  (( ahead > 20 && ahead < 780 )) || continue
   offset=$(stat -c %s "$sound")
-  xdotool mousemove --window "$main" "$ahead" $(( vest_top + 12 )) click 1
+  xdotool mousemove --window "$main" 400 $(( vest_top + 12 )) click --repeat 60 --delay 50 1
   shot_heard() { heard_since "$offset"; }
   poll 5 shot_heard || fail "the shot was not heard"
   fewer() { (( $(walkers) < before )); }

@@ -10,32 +10,7 @@ source "$(dirname "$0")/../e2e/lib/x.sh"
 in_x "$@"
 game=$1 activate=$2 wine_run=$3 prefix=$4
 
-# Beside the Wine folder, not in /tmp: the dialog looks through every folder
-# of a typed path, and /tmp may hold thousands of entries.
-shot_dir=$(mktemp -d "$(dirname "$prefix")/e2e.XXXXXX")
-# Ends Wine's server for the folder, and every program of it.
-stop_wine() {
-  [[ -d $prefix ]] || return 0
-  WINEPREFIX=$(cd "$prefix" && pwd) wineserver -k 2>/dev/null || true
-  WINEPREFIX=$(cd "$prefix" && pwd) wineserver -w 2>/dev/null || true
-}
-cleanup() {
-  local status=$?
-  if [[ -n ${wm_pid:-} ]]; then kill "$wm_pid" 2>/dev/null || true; fi
-  if [[ -n ${game_pid:-} ]]; then kill "$game_pid" 2>/dev/null || true; fi
-  stop_wine
-  if (( status != 0 )) && [[ -s $shot_dir/stderr ]]; then
-    echo "the game's stderr, last lines:" >&2
-    grep -v 'dconf-WARNING\|^$' "$shot_dir/stderr" | tail -n 20 >&2 || true
-  fi
-  rm -rf "$shot_dir"
-  exit "$status"
-}
-trap cleanup EXIT
-# The game starts in a Wine session of its own, in this test's X server: one
-# left from earlier programs of the folder (the unit tests') would have
-# started its desktop without a display.
-stop_wine
+source "$(dirname "$0")/lib/wine.sh"
 
 # How Windows programs under Wine name a Linux path.
 windows_path() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }

@@ -3,39 +3,13 @@
 # four buttons and the credits (drawn in the bundled font, as Wine has no
 # Times New Roman), activate.exe finding the game's window, and "Load Game"
 # opening the Windows open dialog.
-# Usage: play.sh GAME.EXE ACTIVATE.EXE WINE-RUNNER WINEPREFIX
+# Usage: start.sh GAME.EXE ACTIVATE.EXE WINE-RUNNER WINEPREFIX
 set -euo pipefail
 source "$(dirname "$0")/../e2e/lib/x.sh"
 in_x "$@"
 game=$1 activate=$2 wine_run=$3 prefix=$4
 
-# Beside the Wine folder, not in /tmp: the dialog looks through every folder
-# of a typed path, and /tmp may hold thousands of entries.
-shot_dir=$(mktemp -d "$(dirname "$prefix")/e2e.XXXXXX")
-# Ends Wine's server for the folder, and every program of it.
-stop_wine() {
-  [[ -d $prefix ]] || return 0
-  WINEPREFIX=$(cd "$prefix" && pwd) wineserver -k 2>/dev/null || true
-  WINEPREFIX=$(cd "$prefix" && pwd) wineserver -w 2>/dev/null || true
-}
-# However the test ends, nothing of it stays: the game, Wine's server for
-# the folder, the files.
-cleanup() {
-  local status=$?
-  if [[ -n ${game_pid:-} ]]; then kill "$game_pid" 2>/dev/null || true; fi
-  stop_wine
-  if (( status != 0 )) && [[ -s $shot_dir/stderr ]]; then
-    echo "the game's stderr, last lines:" >&2
-    grep -v 'dconf-WARNING\|^$' "$shot_dir/stderr" | tail -n 20 >&2 || true
-  fi
-  rm -rf "$shot_dir"
-  exit "$status"
-}
-trap cleanup EXIT
-# The game starts in a Wine session of its own, in this test's X server: one
-# left from earlier programs of the folder (the unit tests') would have
-# started its desktop without a display.
-stop_wine
+source "$(dirname "$0")/lib/wine.sh"
 
 # Wine hears a null sound device (see the runner): the sound is mixed and dropped.
 "$wine_run" "$prefix" "$game" 2>"$shot_dir/stderr" &

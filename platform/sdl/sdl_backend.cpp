@@ -3,16 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/os/file_dialog.h"
-#include "platform/playfield_fit.h"
 #include "platform/os/report_box.h"
+#include "platform/playfield_fit.h"
 #include "platform/sdl/native_window.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_handles.h"
@@ -50,6 +51,28 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether the window's own pixels are laid out as the game's: 32 bits, red
+// high (a 16-bit screen's are not).
+bool PixelsAsOurs(Uint32 format) {
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  return SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) && bpp == 32 && r == 0xFF0000 &&
+         g == 0x00FF00 && b == 0x0000FF;
+}
+
+// The presentation path the player or a test asks for with GAME_PRESENT.
+enum class PresentChoice { kAuto, kDirect, kRenderer };
+
+PresentChoice PresentFromEnvironment() {
+  const char* value = SDL_getenv("GAME_PRESENT");
+  if (!value || !*value) return PresentChoice::kAuto;
+  if (std::strcmp(value, "direct") == 0) return PresentChoice::kDirect;
+  if (std::strcmp(value, "renderer") == 0) return PresentChoice::kRenderer;
+  std::fprintf(stderr, "Game: GAME_PRESENT=%s is neither direct nor renderer; choosing by the screen\n",
+               value);
+  return PresentChoice::kAuto;
+}
+
 // The one colour a surface is filled with, if it is one colour throughout.
 std::optional<Pixel> OneColour(const Surface& s) {
   if (s.width() == 0 || s.height() == 0) return std::nullopt;
@@ -60,6 +83,19 @@ std::optional<Pixel> OneColour(const Surface& s) {
   return first;
 }
 
+bool SameRect(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool WholeMultiple(const Rect& d, int w, int h) {
+  return d.Width() % w == 0 && d.Height() % h == 0 && d.Width() / w == d.Height() / h;
+}
+
+// The game has one native window. Its forms are layers in it: the front
+// visible form is the one it shows; the window manager only ever sees one
+// window, which the game never hides or minimises itself. When no form is
+// visible (a dialog is open between two screens) the playfield, the form at
+// the bottom, shows behind it.
 class SdlBackend : public Backend {
  public:
   SdlBackend() {
@@ -72,7 +108,8 @@ class SdlBackend : public Backend {
   }
   ~SdlBackend() override {
     audio_.reset();
-    windows_.clear();
+    layers_.clear();  // their textures go before the renderer
+    CloseNative();
   }
 
   int64_t Now() override {
@@ -96,6 +133,213 @@ class SdlBackend : public Backend {
   }
 
   WindowId CreateWindow(const std::string& title) override {
+    if (!native_.window) OpenNative(title);
+    const WindowId id = next_id_++;
+    layers_[id];
+    return id;
+  }
+
+  void DestroyWindow(WindowId id) override {
+    layers_.erase(id);
+    std::erase(stacking_, id);
+    if (layers_.empty()) CloseNative();
+    else Recompose();
+  }
+
+  void ShowWindow(WindowId id, bool visible) override {
+    Layer& l = layers_.at(id);
+    if (l.visible == visible) return;
+    l.visible = visible;
+    // A form that becomes visible comes up in front of the others.
+    if (visible) {
+      std::erase(stacking_, id);
+      stacking_.push_back(id);
+      if (!native_.shown) {
+        SDL_ShowWindow(native_.window.get());
+        native_.shown = true;
+      }
+    }
+    Recompose();
+  }
+
+  void RaiseWindow(WindowId id) override {
+    std::erase(stacking_, id);
+    stacking_.push_back(id);
+    Recompose();
+    FocusGame();
+  }
+  void RestoreWindow(WindowId) override { SDL_RestoreWindow(native_.window.get()); }
+  void MinimizeWindow(WindowId) override { SDL_MinimizeWindow(native_.window.get()); }
+  bool IsMinimized(WindowId) override { return SDL_GetWindowFlags(native_.window.get()) & SDL_WINDOW_MINIMIZED; }
+  void WindowSize(WindowId, int& width, int& height) override {
+    SDL_GetWindowSize(native_.window.get(), &width, &height);
+  }
+
+  void SetCursor(WindowId id, CursorShape outside, std::optional<Rect> cross_area) override {
+    Layer& l = layers_.at(id);
+    l.cursor = outside;
+    l.cross_area = cross_area;
+    UpdateCursor();
+  }
+
+  void SetWindowContent(WindowId id, const Surface& content) override {
+    Layer& l = layers_.at(id);
+    // A plain margin is the colour the window is cleared with before each
+    // frame: nothing to upload, nothing more to draw.
+    l.content_colour = OneColour(content);
+    if (native_.direct) {
+      l.content_pixels = l.content_colour ? Surface() : content;
+    } else if (native_.renderer) {
+      if (l.content_colour) {
+        l.content.reset();
+        l.content_w = l.content_h = 0;
+      } else {
+        if (!l.content || l.content_w != content.width() || l.content_h != content.height()) {
+          l.content.reset(SDL_CreateTexture(native_.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, content.width(), content.height()));
+          l.content_w = content.width();
+          l.content_h = content.height();
+        }
+        if (l.content) Upload(l.content.get(), content);
+      }
+    }
+    if (id == Shown()) {
+      native_.content_drawn = false;
+      Present();
+    }
+  }
+
+  bool InitDisplay(WindowId, std::string* error) override {
+    if (native_.direct) return true;  // paced by the frame timer alone
+    if (!native_.renderer) {
+      *error = std::string("Cannot initialise the display: ") + SDL_GetError();
+      return false;
+    }
+    // Presenting the playfield waits for the vertical blank.
+    SDL_RenderSetVSync(native_.renderer.get(), 1);
+    return true;
+  }
+
+  void PresentFrame(WindowId id, const Surface& frame, Rect dest) override {
+    Layer& l = layers_.at(id);
+    if (!native_.renderer && !native_.direct) return;
+    const bool moved = !l.framed || !SameRect(dest, l.frame_dest);
+    l.frame_dest = dest;
+    l.framed = true;
+    // A form behind another, or a minimised window, shows nothing; presenting
+    // could wait for a vertical blank that never comes (the frame timer keeps
+    // the pace). The frame is kept for when the form comes to the front.
+    const bool seen = id == Shown() && native_.shown &&
+                      !(SDL_GetWindowFlags(native_.window.get()) & SDL_WINDOW_MINIMIZED);
+    if (native_.direct) {
+      if (!seen) {
+        l.frame_copy = frame;
+        return;
+      }
+      l.frame_copy = Surface();
+      if (moved) native_.content_drawn = false;  // the margin moves with the playfield
+      PresentDirect(l, &frame);
+      return;
+    }
+    if (!l.frame || l.frame_w != frame.width() || l.frame_h != frame.height()) {
+      l.frame.reset(SDL_CreateTexture(native_.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height()));
+      if (l.frame) SDL_SetTextureScaleMode(l.frame.get(), SDL_ScaleModeNearest);
+      l.frame_w = frame.width();
+      l.frame_h = frame.height();
+      l.enlarged.reset();
+    }
+    if (!l.frame) return;
+    if (native_.stretch_here && !WholeMultiple(dest, frame.width(), frame.height())) {
+      StretchHere(l, frame);
+    } else {
+      l.stretched.reset();
+      Upload(l.frame.get(), frame);
+    }
+    if (seen) Present();
+  }
+
+  AudioDevice& Audio() override { return *audio_; }
+
+  void ShowErrorBox(const std::string& title, const std::string& text) override {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), OwnerWindow());
+    FocusGame();
+  }
+
+  bool StartErrorBox(const std::string& title, const std::string& text) override {
+    std::unique_ptr<ReportBox> box = CreateReportBox();
+    SDL_Window* owner = OwnerWindow();
+    if (!box || !box->Start(title, text, owner ? NativeHandle(owner) : 0)) return false;
+    reports_.push_back({std::move(box), Owner{owner}});
+    return true;
+  }
+  bool PollErrorBox() override {
+    // A report raised while another is open closes first, as nested boxes do.
+    if (reports_.empty()) return true;
+    OpenReport& report = reports_.back();
+    report.owner.Attach(report.box->ProcessId());
+    if (!report.box->Poll()) return false;
+    reports_.pop_back();
+    FocusGame();
+    return true;
+  }
+
+  bool StartOpenDialog(const OpenDialogRequest& request, std::string* error) override {
+    OpenDialogRequest owned = request;
+    dialog_owner_ = {OwnerWindow()};
+    owned.owner_window = dialog_owner_.window ? NativeHandle(dialog_owner_.window) : 0;
+    return dialog_->Start(owned, error);
+  }
+  std::optional<std::string> PollOpenDialog() override {
+    dialog_owner_.Attach(dialog_->ProcessId());
+    std::optional<std::string> answer = dialog_->Poll();
+    // The player goes on where the dialog was: in the game, with the keyboard.
+    if (answer) FocusGame();
+    return answer;
+  }
+
+ private:
+  // What each form last gave the window.
+  struct Layer {
+    bool visible = false;
+    std::optional<Pixel> content_colour = Pixel{0};  // when the content is one colour
+    TexturePtr content;                              // renderer: the content otherwise
+    int content_w = 0, content_h = 0;
+    Surface content_pixels;  // direct: the content otherwise
+    bool framed = false;     // a frame has been presented at frame_dest
+    Rect frame_dest;
+    TexturePtr frame;  // renderer: the last frame
+    int frame_w = 0, frame_h = 0;
+    // The frame enlarged pixel for pixel by a whole factor, for a smooth
+    // stretch by the remaining fraction.
+    TexturePtr enlarged;
+    int enlarged_factor = 0;
+    // Fitted frames stretched on the processor, where the renderer cannot
+    // draw into a texture.
+    TexturePtr stretched;
+    int stretched_w = 0, stretched_h = 0;
+    Surface frame_copy;  // direct: the last frame presented while out of sight
+    CursorShape cursor = CursorShape::kArrow;
+    std::optional<Rect> cross_area;
+  };
+
+  // The native window and how it is drawn.
+  struct Native {
+    WindowPtr window;
+    RendererPtr renderer;
+    bool shown = false;
+    bool targets = false;  // the renderer can draw into a texture
+    // Drawn directly into the window's own pixels, without a renderer.
+    bool direct = false;
+    bool stretch_here = false;  // fitted frames are stretched on the processor
+    SDL_Surface* surface = nullptr;  // as last seen, to notice a new one
+    int surface_w = 0, surface_h = 0;
+    WindowId drawn = 0;          // the form whose picture the window's pixels hold
+    bool content_drawn = false;  // ... its content included
+    bool direct_failed = false;  // said once on stderr
+  };
+
+  void OpenNative(const std::string& title) {
     SDL_DisplayMode mode;
     int w = 1024, h = 768;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -113,302 +357,142 @@ class SdlBackend : public Backend {
       SDL_SetWindowIcon(raw, icon);
       SDL_FreeSurface(icon);
     }
-    const WindowId id = next_id_++;
-    Win& win = windows_[id];
-    win.window.reset(raw);
-    ids_[SDL_GetWindowID(raw)] = id;
-    win.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_ACCELERATED));
-    if (!win.renderer) win.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_SOFTWARE));
-    SDL_RendererInfo info;
-    win.targets = win.renderer && SDL_GetRendererInfo(win.renderer.get(), &info) == 0 &&
-                  (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    native_ = Native{};
+    native_.window.reset(raw);
+    const PresentChoice choice = PresentFromEnvironment();
+    const bool pixels_ours = PixelsAsOurs(SDL_GetWindowPixelFormat(raw));
+    if (choice == PresentChoice::kDirect && !pixels_ours)
+      std::fprintf(stderr, "Game: the window's pixels are not 32-bit; presenting through the renderer\n");
+    if (choice != PresentChoice::kDirect || !pixels_ours) {
+      native_.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_ACCELERATED));
+      if (!native_.renderer) native_.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_SOFTWARE));
+    }
     // Where every pixel is drawn by the processor anyway (OpenGL in
     // software, as on a machine without a GPU or under a virtual X server),
     // the window's own pixels are written directly instead: the margin once,
     // then only the playfield, stretched here, and only its rectangle is sent
-    // to the screen. A renderer without texture targets stretches here too.
-    win.direct = win.renderer && DrawsInSoftware(win.renderer.get());
-    if (win.direct) {
-      win.renderer.reset();
+    // to the screen. That needs pixels laid out as the game's; other screens
+    // go through the renderer, which converts.
+    native_.direct = pixels_ours && (choice == PresentChoice::kDirect ||
+                                     (choice == PresentChoice::kAuto && native_.renderer &&
+                                      DrawsInSoftware(native_.renderer.get())));
+    if (native_.direct) {
+      native_.renderer.reset();
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the system's own framebuffer
     }
-    win.stretch_here = !win.targets;
-    return id;
+    SDL_RendererInfo info;
+    native_.targets = native_.renderer && SDL_GetRendererInfo(native_.renderer.get(), &info) == 0 &&
+                      (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    // A renderer without texture targets stretches on the processor.
+    native_.stretch_here = !native_.targets;
   }
 
-  void DestroyWindow(WindowId id) override {
-    auto it = windows_.find(id);
-    if (it == windows_.end()) return;
-    ids_.erase(SDL_GetWindowID(it->second.window.get()));
-    std::erase(stacking_, id);
-    windows_.erase(it);
+  void CloseNative() {
+    native_.renderer.reset();
+    native_.window.reset();
+    native_ = Native{};
   }
 
-  void ShowWindow(WindowId id, bool visible) override {
-    Win& w = windows_.at(id);
-    // SDL keeps one full-screen window per display: showing one minimises
-    // the others (where a window manager, or Windows, carries that out), so
-    // the playfield goes down as the start screen comes up. Hiding the
-    // window again brings back those it sent down.
-    if (visible) {
-      std::vector<WindowId> up;
-      for (auto& [other, o] : windows_)
-        if (other != id && !(SDL_GetWindowFlags(o.window.get()) & SDL_WINDOW_MINIMIZED)) up.push_back(other);
-      SDL_ShowWindow(w.window.get());
-      w.sent_down.clear();
-      for (WindowId other : up)
-        if (SDL_GetWindowFlags(windows_.at(other).window.get()) & SDL_WINDOW_MINIMIZED) w.sent_down.push_back(other);
-      Present(w);
-    } else {
-      SDL_HideWindow(w.window.get());
-      for (WindowId other : std::exchange(w.sent_down, {})) {
-        auto it = windows_.find(other);
-        if (it == windows_.end()) continue;
-        SDL_Window* window = it->second.window.get();
-        if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) ==
-            (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED))
-          SDL_RestoreWindow(window);
-      }
-    }
-  }
-  void RaiseWindow(WindowId id) override {
-    SDL_Window* window = windows_.at(id).window.get();
-    SDL_RaiseWindow(window);
-    // Without a window manager nothing else gives the front window the keyboard.
-    if (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) SDL_SetWindowInputFocus(window);
-    std::erase(stacking_, id);
-    stacking_.push_back(id);
-  }
-  void RestoreWindow(WindowId id) override { SDL_RestoreWindow(windows_.at(id).window.get()); }
-  void MinimizeWindow(WindowId id) override { SDL_MinimizeWindow(windows_.at(id).window.get()); }
-  bool IsMinimized(WindowId id) override {
-    return SDL_GetWindowFlags(windows_.at(id).window.get()) & SDL_WINDOW_MINIMIZED;
-  }
-  void WindowSize(WindowId id, int& width, int& height) override {
-    SDL_GetWindowSize(windows_.at(id).window.get(), &width, &height);
+  // The form the window shows: the front visible one, or the playfield at
+  // the bottom when none is visible.
+  WindowId Shown() const {
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
+      if (layers_.at(*it).visible) return *it;
+    return layers_.empty() ? 0 : layers_.begin()->first;
   }
 
-  void SetCursor(WindowId id, CursorShape outside, std::optional<Rect> cross_area) override {
-    Win& w = windows_.at(id);
-    w.cursor = outside;
-    w.cross_area = cross_area;
+  // Shows the form now in front, if another one was shown before.
+  void Recompose() {
+    if (!native_.window || Shown() == native_.drawn) return;
+    native_.content_drawn = false;
+    Present();
     UpdateCursor();
   }
 
-  void SetWindowContent(WindowId id, const Surface& content) override {
-    Win& w = windows_.at(id);
-    if (w.direct) {
-      w.content_colour = OneColour(content);
-      if (w.content_colour) w.content_pixels = Surface();
-      else w.content_pixels = content;
-      w.content_drawn = false;
-      PresentDirect(w, nullptr);
+  // The window and the keyboard go to the game, in front of other programs.
+  void FocusGame() {
+    if (!native_.shown) return;
+    SDL_RaiseWindow(native_.window.get());
+    // Without a window manager nothing else gives the front window the keyboard.
+    SDL_SetWindowInputFocus(native_.window.get());
+  }
+
+  // Draws the shown form again: its content, and its last frame over it.
+  void Present() {
+    if (!native_.shown) return;
+    const WindowId id = Shown();
+    if (!id) return;
+    Layer& l = layers_.at(id);
+    if (native_.drawn != id) native_.content_drawn = false;
+    native_.drawn = id;
+    if (native_.direct) {
+      // The window's pixels hold the last picture: send them again, with the
+      // frame kept while the form was out of sight.
+      PresentDirect(l, l.frame_copy.width() > 0 ? &l.frame_copy : nullptr);
       return;
     }
-    if (!w.renderer) return;
-    // A plain margin is the colour the window is cleared with before each
-    // frame: nothing to upload, nothing more to draw.
-    w.content_colour = OneColour(content);
-    if (w.content_colour) {
-      w.content.reset();
-      w.content_w = w.content_h = 0;
-      Present(w);
-      return;
-    }
-    if (!w.content || w.content_w != content.width() || w.content_h != content.height()) {
-      w.content.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, content.width(), content.height()));
-      w.content_w = content.width();
-      w.content_h = content.height();
-    }
-    if (w.content) Upload(w.content.get(), content);
-    Present(w);
-  }
-
-  bool InitDisplay(WindowId id, std::string* error) override {
-    Win& w = windows_.at(id);
-    if (w.direct) return true;  // paced by the frame timer alone
-    if (!w.renderer) {
-      *error = std::string("Cannot initialise the display: ") + SDL_GetError();
-      return false;
-    }
-    // Presenting the playfield waits for the vertical blank.
-    SDL_RenderSetVSync(w.renderer.get(), 1);
-    return true;
-  }
-
-  void PresentFrame(WindowId id, const Surface& frame, Rect dest) override {
-    Win& w = windows_.at(id);
-    if (!w.renderer && !w.direct) return;
-    // A hidden or minimised window shows nothing; presenting it could wait for
-    // a vertical blank that never comes. The frame timer keeps the pace.
-    if (SDL_GetWindowFlags(w.window.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) return;
-    if (w.direct) {
-      if (dest.left != w.frame_dest.left || dest.top != w.frame_dest.top ||
-          dest.right != w.frame_dest.right || dest.bottom != w.frame_dest.bottom)
-        w.content_drawn = false;  // the margin moves with the playfield
-      w.frame_dest = dest;
-      w.framed = true;
-      PresentDirect(w, &frame);
-      return;
-    }
-    if (!w.frame || w.frame_w != frame.width() || w.frame_h != frame.height()) {
-      w.frame.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height()));
-      if (w.frame) SDL_SetTextureScaleMode(w.frame.get(), SDL_ScaleModeNearest);
-      w.frame_w = frame.width();
-      w.frame_h = frame.height();
-      w.enlarged.reset();
-    }
-    if (!w.frame) return;
-    w.frame_dest = dest;
-    if (w.stretch_here && !WholeMultiple(dest, frame.width(), frame.height())) {
-      StretchHere(w, frame);
-    } else {
-      w.stretched.reset();
-      Upload(w.frame.get(), frame);
-    }
-    Present(w);
-  }
-
-  AudioDevice& Audio() override { return *audio_; }
-
-  void ShowErrorBox(const std::string& title, const std::string& text) override {
-    SDL_Window* parent = nullptr;
-    for (auto& [id, w] : windows_)
-      if (SDL_GetWindowFlags(w.window.get()) & SDL_WINDOW_SHOWN) parent = w.window.get();
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), parent);
-  }
-
-  bool StartErrorBox(const std::string& title, const std::string& text) override {
-    std::unique_ptr<ReportBox> box = CreateReportBox();
-    SDL_Window* owner = FrontWindow();
-    if (!box || !box->Start(title, text, owner ? NativeHandle(owner) : 0)) return false;
-    reports_.push_back({std::move(box), Owner{owner}});
-    return true;
-  }
-  bool PollErrorBox() override {
-    // A report raised while another is open closes first, as nested boxes do.
-    if (reports_.empty()) return true;
-    OpenReport& report = reports_.back();
-    report.owner.Attach(report.box->ProcessId());
-    if (!report.box->Poll()) return false;
-    reports_.pop_back();
-    return true;
-  }
-
-  bool StartOpenDialog(const OpenDialogRequest& request, std::string* error) override {
-    OpenDialogRequest owned = request;
-    dialog_owner_ = {FrontWindow()};
-    owned.owner_window = dialog_owner_.window ? NativeHandle(dialog_owner_.window) : 0;
-    return dialog_->Start(owned, error);
-  }
-  std::optional<std::string> PollOpenDialog() override {
-    dialog_owner_.Attach(dialog_->ProcessId());
-    return dialog_->Poll();
-  }
-
- private:
-  struct Win {
-    WindowPtr window;
-    RendererPtr renderer;
-    TexturePtr content, frame;
-    int content_w = 0, content_h = 0, frame_w = 0, frame_h = 0;
-    std::optional<Pixel> content_colour = Pixel{0};  // when the content is one colour
-    Rect frame_dest;
-    // The frame enlarged pixel for pixel by a whole factor, for a smooth
-    // stretch by the remaining fraction.
-    TexturePtr enlarged;
-    int enlarged_factor = 0;
-    bool targets = false;  // the renderer can draw into a texture
-    // Drawn directly into the window's own pixels, without a renderer.
-    bool direct = false;
-    SDL_Surface* surface = nullptr;  // as last seen, to notice a new one
-    int surface_w = 0, surface_h = 0;
-    Surface content_pixels;     // the content, when it is not one colour
-    bool content_drawn = false;  // the window's pixels hold the content
-    bool framed = false;         // a frame has been shown at frame_dest
-    bool direct_failed = false;  // said once on stderr
-    // Fitted frames are stretched on the processor into `stretched`.
-    bool stretch_here = false;
-    TexturePtr stretched;
-    int stretched_w = 0, stretched_h = 0;
-    CursorShape cursor = CursorShape::kArrow;
-    std::optional<Rect> cross_area;
-    std::vector<WindowId> sent_down;  // minimised by SDL when this one was shown
-  };
-
-  void Present(Win& w) {
-    if (w.direct) {
-      // The window's pixels hold the last picture: send them again.
-      PresentDirect(w, nullptr);
-      return;
-    }
-    if (!w.renderer) return;
-    SDL_Renderer* r = w.renderer.get();
-    const Pixel clear = w.content_colour.value_or(0);
+    if (!native_.renderer) return;
+    SDL_Renderer* r = native_.renderer.get();
+    const Pixel clear = l.content_colour.value_or(0);
     SDL_SetRenderDrawColor(r, (clear >> 16) & 255, (clear >> 8) & 255, clear & 255, 255);
     SDL_RenderClear(r);
-    if (w.content && !w.content_colour) SDL_RenderCopy(r, w.content.get(), nullptr, nullptr);
-    if (w.frame) DrawFrame(w);
+    if (l.content && !l.content_colour) SDL_RenderCopy(r, l.content.get(), nullptr, nullptr);
+    if (l.frame && l.framed) DrawFrame(l);
     SDL_RenderPresent(r);
   }
 
   // Writes into the window's own pixels: the content when it changed (around
   // the playfield once a frame has been shown), then `frame` if given, and
   // sends the screen what changed.
-  void PresentDirect(Win& w, const Surface* frame) {
-    if (!(SDL_GetWindowFlags(w.window.get()) & SDL_WINDOW_SHOWN)) return;
-    SDL_Surface* s = SDL_GetWindowSurface(w.window.get());
-    // The window's pixels are written as the game's own: 32 bits, red high.
-    if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000 ||
-        s->format->Gmask != 0x00FF00 || s->format->Bmask != 0x0000FF) {
-      if (!w.direct_failed) std::fprintf(stderr, "Game: cannot draw into the window (%s)\n", SDL_GetError());
-      w.direct_failed = true;
+  void PresentDirect(Layer& l, const Surface* frame) {
+    if (!native_.shown) return;
+    SDL_Window* window = native_.window.get();
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || !PixelsAsOurs(s->format->format)) {
+      if (!native_.direct_failed) std::fprintf(stderr, "Game: cannot draw into the window (%s)\n", SDL_GetError());
+      native_.direct_failed = true;
       return;
     }
-    if (s != w.surface || s->w != w.surface_w || s->h != w.surface_h) {
+    if (s != native_.surface || s->w != native_.surface_w || s->h != native_.surface_h) {
       // A new or resized surface holds nothing yet.
-      w.surface = s;
-      w.surface_w = s->w;
-      w.surface_h = s->h;
-      w.content_drawn = false;
+      native_.surface = s;
+      native_.surface_w = s->w;
+      native_.surface_h = s->h;
+      native_.content_drawn = false;
     }
-    const Rect screen{0, 0, s->w, s->h};
-    const Rect& d = w.frame_dest;
-    const bool whole_screen = !w.content_drawn;
-    if (!w.content_drawn) {
-      DrawContentDirect(w, s);
-      w.content_drawn = true;
+    const bool whole_screen = !native_.content_drawn;
+    if (!native_.content_drawn) {
+      DrawContentDirect(l, s);
+      native_.content_drawn = true;
     }
-    if (frame) DrawFrameDirect(w, s, *frame);
+    if (frame && l.framed) DrawFrameDirect(l, s, *frame);
     if (whole_screen || !frame) {
-      SDL_UpdateWindowSurface(w.window.get());
+      SDL_UpdateWindowSurface(window);
       return;
     }
-    const Rect shown = Intersect(d, screen);
+    const Rect shown = Intersect(l.frame_dest, {0, 0, s->w, s->h});
     if (shown.Empty()) return;
     const SDL_Rect r{shown.left, shown.top, shown.Width(), shown.Height()};
-    SDL_UpdateWindowSurfaceRects(w.window.get(), &r, 1);
+    SDL_UpdateWindowSurfaceRects(window, &r, 1);
   }
 
-  void DrawContentDirect(Win& w, SDL_Surface* s) {
+  static void DrawContentDirect(const Layer& l, SDL_Surface* s) {
     auto* pixels = static_cast<uint8_t*>(s->pixels);
-    if (!w.content_colour) {
-      const Surface& c = w.content_pixels;
+    if (!l.content_colour) {
+      const Surface& c = l.content_pixels;
       const int rows = std::min(c.height(), s->h), columns = std::min(c.width(), s->w);
       for (int y = 0; y < rows; ++y)
         std::memcpy(pixels + size_t(y) * size_t(s->pitch), c.row(y), size_t(columns) * sizeof(Pixel));
       return;
     }
-    const Uint32 colour = SDL_MapRGB(s->format, (*w.content_colour >> 16) & 255,
-                                     (*w.content_colour >> 8) & 255, *w.content_colour & 255);
-    if (!w.framed) {
+    const Uint32 colour = SDL_MapRGB(s->format, (*l.content_colour >> 16) & 255,
+                                     (*l.content_colour >> 8) & 255, *l.content_colour & 255);
+    if (!l.framed) {
       SDL_FillRect(s, nullptr, colour);
       return;
     }
     // Around the playfield: above, below, left and right of it.
-    const Rect& d = w.frame_dest;
+    const Rect& d = l.frame_dest;
     const SDL_Rect around[] = {{0, 0, s->w, std::max(0, d.top)},
                                {0, d.bottom, s->w, std::max(0, s->h - d.bottom)},
                                {0, d.top, std::max(0, d.left), d.Height()},
@@ -417,8 +501,8 @@ class SdlBackend : public Backend {
       if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, colour);
   }
 
-  void DrawFrameDirect(Win& w, SDL_Surface* s, const Surface& frame) {
-    const Rect& d = w.frame_dest;
+  void DrawFrameDirect(const Layer& l, SDL_Surface* s, const Surface& frame) {
+    const Rect& d = l.frame_dest;
     auto* pixels = static_cast<uint8_t*>(s->pixels);
     const bool inside = d.left >= 0 && d.top >= 0 && d.right <= s->w && d.bottom <= s->h;
     if (inside && (d.Width() != frame.width() || d.Height() != frame.height())) {
@@ -434,31 +518,27 @@ class SdlBackend : public Backend {
                   frame.row(y - d.top) + (shown.left - d.left), size_t(shown.Width()) * sizeof(Pixel));
   }
 
-  static bool WholeMultiple(const Rect& d, int w, int h) {
-    return d.Width() % w == 0 && d.Height() % h == 0 && d.Width() / w == d.Height() / h;
-  }
-
   // Stretches the frame to its rectangle on the processor, into a texture of
   // the rectangle's size that is then drawn pixel for pixel.
-  void StretchHere(Win& w, const Surface& frame) {
-    const Rect& d = w.frame_dest;
-    if (!w.stretched || w.stretched_w != d.Width() || w.stretched_h != d.Height()) {
-      w.stretched.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+  void StretchHere(Layer& l, const Surface& frame) {
+    const Rect& d = l.frame_dest;
+    if (!l.stretched || l.stretched_w != d.Width() || l.stretched_h != d.Height()) {
+      l.stretched.reset(SDL_CreateTexture(native_.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_STREAMING, d.Width(), d.Height()));
-      if (w.stretched) SDL_SetTextureScaleMode(w.stretched.get(), SDL_ScaleModeNearest);
-      w.stretched_w = d.Width();
-      w.stretched_h = d.Height();
+      if (l.stretched) SDL_SetTextureScaleMode(l.stretched.get(), SDL_ScaleModeNearest);
+      l.stretched_w = d.Width();
+      l.stretched_h = d.Height();
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (!w.stretched || SDL_LockTexture(w.stretched.get(), nullptr, &pixels, &pitch) != 0) {
-      w.stretched.reset();
-      Upload(w.frame.get(), frame);
+    if (!l.stretched || SDL_LockTexture(l.stretched.get(), nullptr, &pixels, &pitch) != 0) {
+      l.stretched.reset();
+      Upload(l.frame.get(), frame);
       return;
     }
     scaler_.Scale(frame, d.Width(), d.Height(), static_cast<Pixel*>(pixels),
                   pitch / static_cast<int>(sizeof(Pixel)));
-    SDL_UnlockTexture(w.stretched.get());
+    SDL_UnlockTexture(l.stretched.get());
   }
 
   // Draws the frame into its rectangle: pixel for pixel when the rectangle is
@@ -466,46 +546,37 @@ class SdlBackend : public Backend {
   // factor and then smoothly to the rectangle, so every playfield pixel keeps
   // its share of the screen and only its edges are blended (or as stretched
   // on the processor, to the same effect).
-  void DrawFrame(Win& w) {
-    SDL_Renderer* r = w.renderer.get();
-    const Rect& d = w.frame_dest;
+  void DrawFrame(Layer& l) {
+    SDL_Renderer* r = native_.renderer.get();
+    const Rect& d = l.frame_dest;
     const SDL_Rect dst{d.left, d.top, d.Width(), d.Height()};
-    if (w.stretched && w.stretched_w == d.Width() && w.stretched_h == d.Height()) {
-      SDL_RenderCopy(r, w.stretched.get(), nullptr, &dst);
+    if (l.stretched && l.stretched_w == d.Width() && l.stretched_h == d.Height()) {
+      SDL_RenderCopy(r, l.stretched.get(), nullptr, &dst);
       return;
     }
-    const bool whole = WholeMultiple(d, w.frame_w, w.frame_h);
-    const int factor = PixelFactor(d, w.frame_w, w.frame_h);
-    if (whole || !w.targets) {
-      SDL_RenderCopy(r, w.frame.get(), nullptr, &dst);
+    const bool whole = WholeMultiple(d, l.frame_w, l.frame_h);
+    const int factor = PixelFactor(d, l.frame_w, l.frame_h);
+    if (whole || !native_.targets) {
+      SDL_RenderCopy(r, l.frame.get(), nullptr, &dst);
       return;
     }
-    if (!w.enlarged || w.enlarged_factor != factor) {
-      w.enlarged.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                         w.frame_w * factor, w.frame_h * factor));
-      if (w.enlarged) SDL_SetTextureScaleMode(w.enlarged.get(), SDL_ScaleModeLinear);
-      w.enlarged_factor = factor;
+    if (!l.enlarged || l.enlarged_factor != factor) {
+      l.enlarged.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         l.frame_w * factor, l.frame_h * factor));
+      if (l.enlarged) SDL_SetTextureScaleMode(l.enlarged.get(), SDL_ScaleModeLinear);
+      l.enlarged_factor = factor;
     }
-    if (!w.enlarged || SDL_SetRenderTarget(r, w.enlarged.get()) != 0) {
-      SDL_RenderCopy(r, w.frame.get(), nullptr, &dst);
+    if (!l.enlarged || SDL_SetRenderTarget(r, l.enlarged.get()) != 0) {
+      SDL_RenderCopy(r, l.frame.get(), nullptr, &dst);
       return;
     }
-    SDL_RenderCopy(r, w.frame.get(), nullptr, nullptr);
+    SDL_RenderCopy(r, l.frame.get(), nullptr, nullptr);
     SDL_SetRenderTarget(r, nullptr);
-    SDL_RenderCopy(r, w.enlarged.get(), nullptr, &dst);
+    SDL_RenderCopy(r, l.enlarged.get(), nullptr, &dst);
   }
-  // The game's front window, which dialogs and reports belong to: the one
-  // last raised that the game shows, minimised or not (a window manager may
-  // have minimised it); null when there is none.
-  SDL_Window* FrontWindow() const {
-    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
-      auto w = windows_.find(*it);
-      if (w == windows_.end()) continue;
-      if (SDL_GetWindowFlags(w->second.window.get()) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED))
-        return w->second.window.get();
-    }
-    return nullptr;
-  }
+
+  // The window dialogs and reports belong to; null before the game shows it.
+  SDL_Window* OwnerWindow() const { return native_.shown ? native_.window.get() : nullptr; }
 
   // The window of a dialog or report program belongs to the game's window
   // it was opened over. The program's own option for that (zenity --attach)
@@ -524,15 +595,14 @@ class SdlBackend : public Backend {
   };
 
   void UpdateCursor() {
-    SDL_Window* focus = SDL_GetMouseFocus();
-    if (!focus) return;
-    auto id = ids_.find(SDL_GetWindowID(focus));
-    if (id == ids_.end()) return;
-    const Win& w = windows_.at(id->second);
+    if (!native_.window || SDL_GetMouseFocus() != native_.window.get()) return;
+    const WindowId id = Shown();
+    if (!id) return;
+    const Layer& l = layers_.at(id);
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    CursorShape shape = w.cursor;
-    if (w.cross_area && w.cross_area->Contains(x, y)) shape = CursorShape::kCross;
+    CursorShape shape = l.cursor;
+    if (l.cross_area && l.cross_area->Contains(x, y)) shape = CursorShape::kCross;
     SDL_SetCursor(cursors_[static_cast<int>(shape)].get());
   }
 
@@ -569,41 +639,22 @@ class SdlBackend : public Backend {
     return shift;
   }
 
-  // The window a mouse event belongs to. SDL names the window it last saw the
-  // pointer enter; when that window has been hidden since, the click lands on
-  // the front window that took its place.
-  WindowId MouseWindow(Uint32 sdl_id) const {
-    const WindowId id = IdOf(sdl_id);
-    auto visible = [this](WindowId w) {
-      auto it = windows_.find(w);
-      return it != windows_.end() && (SDL_GetWindowFlags(it->second.window.get()) & SDL_WINDOW_SHOWN);
-    };
-    if (visible(id)) return id;
-    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
-      if (visible(*it)) return *it;
-    return id;
-  }
-
-  WindowId IdOf(Uint32 sdl_id) const {
-    auto it = ids_.find(sdl_id);
-    return it == ids_.end() ? 0 : it->second;
-  }
-
+  // Everything that happens in the window happens to the form it shows.
   bool Translate(const SDL_Event& e, Event& out) {
     out = Event{};
+    out.window = Shown();
     switch (e.type) {
       case SDL_QUIT:
         out.type = EventType::kQuit;
         return true;
       case SDL_WINDOWEVENT:
-        out.window = IdOf(e.window.windowID);
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           out.type = EventType::kWindowClose;
           return true;
         }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED) {
-          if (auto it = windows_.find(out.window); it != windows_.end()) Present(it->second);
+          Present();
           out.type = EventType::kWindowExpose;
           return true;
         }
@@ -613,7 +664,6 @@ class SdlBackend : public Backend {
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) return false;
         out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::kMouseDown : EventType::kMouseUp;
-        out.window = MouseWindow(e.button.windowID);
         out.x = e.button.x;
         out.y = e.button.y;
         out.shift = ShiftOf(SDL_GetModState());
@@ -625,14 +675,12 @@ class SdlBackend : public Backend {
       case SDL_MOUSEMOTION:
         UpdateCursor();
         out.type = EventType::kMouseMove;
-        out.window = MouseWindow(e.motion.windowID);
         out.x = e.motion.x;
         out.y = e.motion.y;
         return true;
       case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) return false;
         out.type = EventType::kMouseWheel;
-        out.window = MouseWindow(e.wheel.windowID);
         out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         SDL_GetMouseState(&out.x, &out.y);
         out.shift = ShiftOf(SDL_GetModState());
@@ -642,7 +690,6 @@ class SdlBackend : public Backend {
         const int key = KeyOf(e.key.keysym.sym);
         if (key == 0) return false;
         out.type = EventType::kKeyDown;
-        out.window = IdOf(e.key.windowID);
         out.key = key;
         out.shift = ShiftOf(e.key.keysym.mod);
         return true;
@@ -654,9 +701,9 @@ class SdlBackend : public Backend {
 
   SharpScaler scaler_;
   uint64_t frequency_ = 1, start_ = 0;
-  std::map<WindowId, Win> windows_;
-  std::map<Uint32, WindowId> ids_;
-  std::vector<WindowId> stacking_;  // as raised by the game, the front one last
+  Native native_;
+  std::map<WindowId, Layer> layers_;  // the first made lies at the bottom
+  std::vector<WindowId> stacking_;    // as raised by the game, the front one last
   WindowId next_id_ = 1;
   CursorPtr cursors_[3];
   std::unique_ptr<AudioDevice> audio_;
@@ -668,9 +715,12 @@ class SdlBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
-  // Switching between the game's two full-screen windows must not minimise either.
+  // A full-screen window that loses the keyboard to a dialog must not minimise.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  // Bringing the game back after a dialog must win against the system's
+  // focus-stealing guard (Windows).
+  SDL_SetHint(SDL_HINT_FORCE_RAISEWINDOW, "1");
   IgnoreMessagesToClosedWindows();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     *error = std::string("Cannot start the display: ") + SDL_GetError();

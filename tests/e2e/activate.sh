@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The running game, covered by another program's window, comes to the front
-# when `activate` sends it the activation message.
+# when `activate` sends it the activation message; under a window manager,
+# minimised, it comes back and to the front.
 set -euo pipefail
 source "$(dirname "$0")/lib/x.sh"
 in_x "$@"
@@ -12,15 +13,9 @@ export XDG_RUNTIME_DIR
 XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
 start_game "$game"
-poll 20 bash -c "source $(dirname "$0")/lib/x.sh; [[ \$(game_windows | wc -l) -ge 2 ]]" || fail "no windows"
+wait_start_screen
 
-# The front window of the whole screen, whoever it belongs to.
-front_window() {
-  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
-    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo "$id"; fi
-  done | sed -n 1p
-}
-game_in_front() { game_windows | grep -qx "$(front_window)"; }
+game_in_front() { [[ $(front_window) == "$window" ]]; }
 poll 20 game_in_front || fail "the game is not in front to begin with"
 
 # Another program's window covers the game.
@@ -41,6 +36,17 @@ poll 20 covered || fail "the other window did not cover the game"
 sleep 0.5
 covered || fail "message 1427 brought the game to the front"
 kill "$cover_pid" 2>/dev/null || true
+
+# Minimised (a window manager does that), it is restored and in front again,
+# still showing the start screen.
+if wm_up; then
+  xdotool windowminimize "$window"
+  minimised() { [[ $(xprop -id "$window" WM_STATE 2>/dev/null) == *Iconic* ]]; }
+  poll 10 minimised || fail "the game did not minimise"
+  "$activate" || fail "activate could not reach the minimised game"
+  poll 10 game_in_front || fail "the minimised game did not come back to the front"
+  poll 10 start_screen_shown || fail "the restored game does not show the start screen"
+fi
 
 kill -TERM "$game_pid"
 wait_exit 20

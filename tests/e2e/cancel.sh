@@ -34,7 +34,6 @@ vest() {
     awk -F'[ ,:()]+' 'NR > 1 && $3 > 150 && $4 < 70 && $5 < 70 {n++} END {print n + 0}'
 }
 on_the_grass() { (( $(vest 400) > 30 )); }
-playfield_front() { [[ $(top_window) == "$main" ]]; }
 
 open_dialog
 xdotool type --delay 20 "$level"
@@ -42,17 +41,16 @@ xdotool key Return
 poll 20 dialog_gone || fail "the dialog did not close"
 poll 20 on_the_grass || fail "the soldier did not appear"
 
-# Back to the start screen; the level file now puts a soldier in the sky.
-xdotool windowfocus "$main"
+# Back to the start screen (the keyboard is the game's since the dialog
+# closed); the level file now puts a soldier in the sky.
 xdotool key --clearmodifiers alt+m
-start_screen_front() { [[ $(top_window) == "$start_screen" ]]; }
-poll 10 start_screen_front || fail "Alt+M did not bring back the start screen"
+poll 10 start_screen_shown || fail "Alt+M did not bring back the start screen"
 printf '1\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n60\r\n150\r\n100\r\n' >"$level"
 
 open_dialog
 xdotool key Escape
 poll 20 dialog_gone || fail "Escape did not close the dialog"
-poll 10 playfield_front || fail "the playfield did not come back after the cancel"
+poll 10 playfield_shown || fail "the playfield did not come back after the cancel"
 
 # Ten looks over more than two seconds (the sky soldier would show after a
 # tenth of one): nobody in the sky, and the first soldier walks on.
@@ -65,7 +63,7 @@ for look in $(seq 1 10); do
 done
 poll 5 on_the_grass || fail "the first soldier is gone after the cancel"
 
-xdotool windowfocus "$main"
+# Again without a click: the keyboard came back after the cancel.
 xdotool key --clearmodifiers alt+F4
 wait_exit 20
 [[ $exit_code == 0 ]] || fail "exit code $exit_code, not 0"

@@ -26,20 +26,24 @@ poll 20 reported || fail "no report: $(cat "$work/stderr")"
 # The report's box is a window of its own, in front; Return closes it. (SDL
 # shows it with zenity, or with X core fonts; where there are neither, as
 # here when zenity is taken away, stderr is all that is left of it.)
-box_up() { [[ $(top_window) != "$main" && $(top_window) != "$start_screen" ]]; }
+# It shares the game's title; found among the top windows, as xdotool's
+# search passes it over.
+boxes() {
+  xwininfo -root -children 2>/dev/null | awk '/"Game"/ {print $1}' | while read -r id; do
+    if (( id != window )) && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then echo "$id"; fi
+  done
+}
+box_up() { [[ -n $(boxes) ]]; }
 if poll 3 box_up; then
-  box=$(top_window)
+  box=$(boxes | sed -n 1p)
   xdotool windowfocus "$box" 2>/dev/null || true
   xdotool key --window "$box" Return
 fi
-playfield_front() { [[ $(top_window) == "$main" ]]; }
-poll 10 playfield_front || fail "the playfield did not come to the front"
+poll 10 playfield_shown || fail "the playfield did not come to the front"
 
-# The game runs on: Alt+M brings back the start screen.
-xdotool windowfocus "$main"
+# The game runs on, with the keyboard: Alt+M brings back the start screen.
 xdotool key --clearmodifiers alt+m
-start_screen_front() { [[ $(top_window) == "$start_screen" ]]; }
-poll 10 start_screen_front || fail "Alt+M did not bring back the start screen"
+poll 10 start_screen_shown || fail "Alt+M did not bring back the start screen"
 
 kill -TERM "$game_pid"
 wait_exit 10

@@ -35,15 +35,12 @@ click_at "$start_screen" 300 "$back_row_y"
 
 # "Load Game" (the second button, 221,128 321x81).
 click_at "$start_screen" 380 170
-playfield_front() { [[ $(top_window) == "$main" ]]; }
-poll 20 playfield_front || fail "the playfield did not come to the front"
-
 # The playfield shows at 240,0 to 1680,1080, with black beyond it.
 fitted() {
   screenshot "$shot_dir/shot.png" "$main" &&
     [[ $(pixel "$shot_dir/shot.png" 242 2) != 000000 && $(pixel "$shot_dir/shot.png" 1677 2) != 000000 ]]
 }
-poll 10 fitted || fail "no landscape at the top corners of the fitted playfield"
+poll 20 fitted || fail "no landscape at the top corners of the fitted playfield"
 [[ $(pixel "$shot_dir/shot.png" 237 500) == 000000 ]] || fail "no black margin left of the playfield"
 [[ $(pixel "$shot_dir/shot.png" 1682 500) == 000000 ]] || fail "no black margin right of the playfield"
 

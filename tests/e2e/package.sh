@@ -78,19 +78,15 @@ status=0
 "$root/usr/bin/levelcheck" "$work/missing.csh" >/dev/null || status=$?
 [[ $status == 1 ]] || fail "levelcheck exit code $status for a missing picture, not 1"
 
-# The installed game finds its assets in usr/share/game: its two windows come
-# up (without them it shows only an error box), carrying the 64 by 64 icon.
+# The installed game finds its assets in usr/share/game: its start screen
+# comes up (without them it shows only an error box), in a window carrying
+# the 64 by 64 icon.
 # Started as the menu entry starts it: by name, found on PATH, from another folder.
 cd "$work"
 PATH="$root/usr/bin:$PATH" start_game game
-game_shown() {
-  for id in $(game_windows); do
-    [[ $(xprop -id "$id" WM_CLASS) == *'"game"'* ]] && echo "$id"
-  done
-}
-game_up() { [[ $(game_shown | wc -l) -ge 2 ]]; }
-poll 20 game_up || { cat "$shot_dir/stderr" >&2; fail "the installed game shows no windows"; }
-icon=$(xprop -id "$(game_shown | sed -n 1p)" _NET_WM_ICON)
+poll 20 start_screen_shown || { cat "$shot_dir/stderr" >&2; fail "the installed game shows no start screen"; }
+[[ $(xprop -id "$(game_window)" WM_CLASS) == *'"game"'* ]] || fail "the window's class is not game"
+icon=$(xprop -id "$(game_window)" _NET_WM_ICON)
 [[ $icon == *"Icon (64 x 64)"* ]] || fail "no 64 by 64 window icon: ${icon%%$'\n'*}"
 sleep 2
 kill -0 "$game_pid" 2>/dev/null || fail "the installed game ended by itself"

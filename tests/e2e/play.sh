@@ -47,11 +47,10 @@ for round in 1 2 3 4 5; do
 done
 (( hit )) || fail "could not hit the walker"
 
-# Alt+M: back to the start screen.
-xdotool windowfocus "$main"
+# Alt+M: back to the start screen. The keyboard is the game's since the
+# dialog closed: no click or focus first.
 xdotool key --clearmodifiers alt+m
-start_screen_front() { [[ $(top_window) == "$start_screen" ]]; }
-poll 10 start_screen_front || fail "Alt+M did not bring back the start screen"
+poll 10 start_screen_shown || fail "Alt+M did not bring back the start screen"
 
 # "Quit" (the fourth button, 221,360 321x81).
 click_at "$start_screen" 380 400

@@ -8,13 +8,16 @@ in_x "$@"
 game=$1
 assets=$(dirname "$game")/assets
 
-start_game "$game"
-poll 20 bash -c '[[ $(xwininfo -root -children | grep -c "\"Game\"") -ge 2 ]]' || fail "no windows"
-# The start screen comes up over the playfield; take it away to see the playfield.
-poll 20 bash -c "source $(dirname "$0")/lib/x.sh; [[ \$(game_windows | wc -l) -ge 2 ]]" || fail "no start screen"
-start_screen=$(top_window)
-xdotool windowunmap "$start_screen"
-main=$(top_window)
+# The file dialog is cancelled at once: "Load Game" then shows the playfield
+# with no one on it.
+shot_dir=$(mktemp -d)
+mkdir "$shot_dir/bin"
+printf '#!/bin/sh\nexit 1\n' >"$shot_dir/bin/zenity"
+chmod +x "$shot_dir/bin/zenity"
+PATH="$shot_dir/bin:$PATH" start_game "$game"
+wait_start_screen
+# "Load Game" (the second button, 221,128 321x81).
+click_at "$window" 380 170
 
 convert "$assets/pictures/background1.bmp" -fill black -opaque 'rgb(0,46,18)' "$shot_dir/expected.png"
 same_as_background() {
@@ -26,7 +29,6 @@ poll 20 same_as_background || fail "the playfield does not show the background"
 [[ $(pixel "$shot_dir/shot.png" 900 100) == F0F0F0 ]] || fail "no button-face grey right of the playfield"
 [[ $(pixel "$shot_dir/shot.png" 100 700) == F0F0F0 ]] || fail "no button-face grey below the playfield"
 
-xdotool windowfocus "$main"
 xdotool key --clearmodifiers alt+F4
 wait_exit 20
 [[ $exit_code == 0 ]] || fail "exit code $exit_code, not 0"

@@ -13,8 +13,6 @@ command -v zenity >/dev/null || fail "zenity is not installed"
 
 start_game "$game"
 wait_start_screen
-start_screen_front() { [[ $(top_window) == "$start_screen" ]]; }
-playfield_front() { [[ $(top_window) == "$main" ]]; }
 dialog_up() { xdotool search --onlyvisible --class zenity >/dev/null 2>&1; }
 running() { kill -0 "$game_pid" 2>/dev/null; }
 
@@ -25,7 +23,7 @@ for spot in "380 440" "340 445" "400 470" "360 500"; do
   running || { wait_exit 1; fail "a press at $spot on the credits ended the game with exit code $exit_code"; }
 done
 sleep 1.5
-start_screen_front || fail "a press on the credits changed the screen"
+start_screen_shown || fail "a press on the credits changed the screen"
 dialog_up && fail "a press on the credits opened the dialog"
 
 # ---- "New Game", then "Load Game" half a second later: the dialog ----
@@ -45,7 +43,7 @@ timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocu
 xdotool key Escape
 dialog_gone() { ! dialog_up; }
 poll 10 dialog_gone || fail "the dialog did not close"
-poll 10 playfield_front || fail "the playfield did not come to the front"
+poll 10 playfield_shown || fail "the playfield did not come to the front"
 
 # Red vest pixels where the first level's walkers stand (y 380, 100 high).
 vest_pixels() {
@@ -55,11 +53,10 @@ vest_pixels() {
 (( $(vest_pixels) == 0 )) || fail "walkers after a cancelled dialog"
 
 # ---- Back to the start screen; "Load Game", then "New Game": no dialog ----
-xdotool windowfocus "$main"
 xdotool key --clearmodifiers alt+m
-poll 10 start_screen_front || fail "Alt+M did not bring back the start screen"
+poll 10 start_screen_shown || fail "Alt+M did not bring back the start screen"
 two_presses 380 170 376 56
-poll 10 playfield_front || fail "New Game after Load Game did not show the playfield"
+poll 10 playfield_shown || fail "New Game after Load Game did not show the playfield"
 walker_shown() { (( $(vest_pixels) > 30 )); }
 poll 10 walker_shown || fail "New Game after Load Game placed no walker"
 dialog_up && fail "New Game after Load Game showed the dialog"

@@ -2,11 +2,32 @@
 # driven with xdotool and checked on screenshots. Every wait is a bounded poll.
 
 # Re-runs the calling script inside a fresh Xvfb on a free display, of the
-# size in E2E_SCREEN (1280x1024x24 unless the script sets another).
+# size in E2E_SCREEN (1280x1024x24 unless the script sets another), with the
+# window manager named in E2E_WM (none unless set: openbox, metacity, icewm
+# or xfwm4, as players' desktops have them).
 in_x() {
   if [[ -z "${E2E_IN_X:-}" ]]; then
     E2E_IN_X=1 exec xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1280x1024x24} -nolisten tcp" bash "$0" "$@"
   fi
+  start_window_manager
+}
+
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+start_window_manager() {
+  local wm=${E2E_WM:-none}
+  case $wm in
+    none) return ;;
+    openbox | metacity | icewm | xfwm4) ;;
+    *) fail "unknown window manager $wm" ;;
+  esac
+  command -v "$wm" >/dev/null || fail "$wm is not installed"
+  case $wm in
+    xfwm4) xfwm4 --compositor=off >/dev/null 2>&1 & ;;
+    *) "$wm" >/dev/null 2>&1 & ;;
+  esac
+  poll 20 wm_up || fail "$wm did not start"
+  echo "window manager: $wm"
 }
 
 # ImageMagick's convert, as Debian installs it (a `convert` found earlier on
@@ -29,38 +50,86 @@ poll() {
   done
 }
 
-# The game's mapped windows, the front one first (xwininfo lists the
-# stacking order top down).
-game_windows() {
-  xwininfo -root -children 2>/dev/null | awk '/"Game"/ {print $1}' | while read -r id; do
-    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo "$id"; fi
+# The game's one window: found by its process and title, so that it is found
+# inside a window manager's frame too; the game's message boxes share the
+# title but not the size.
+game_window() {
+  local id w
+  for id in $(xdotool search --all --onlyvisible --pid "$game_pid" --name '^Game$' 2>/dev/null); do
+    w=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {print $2}')
+    if (( ${w:-0} >= 800 )); then
+      echo "$id"
+      return 0
+    fi
   done
+  return 1
 }
 
-top_window() { game_windows | sed -n 1p; }
-
-# screenshot FILE [WINDOW]: what a window shows (the front game window by
-# default). Windows are taken one by one: under Xvfb a capture of the root
-# window can miss what the GL renderer drew.
-screenshot() { import -window "${2:-$(top_window)}" "$1"; }
+# screenshot FILE [WINDOW]: what a window shows (the game's by default).
+# Windows are taken one by one: under Xvfb a capture of the root window can
+# miss what the GL renderer drew.
+screenshot() {
+  local window=${2:-}
+  [[ -n $window ]] || window=$(game_window) || return 1
+  import -window "$window" "$1"
+}
 
 # pixel FILE X Y: prints the pixel as RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sed -n 1p | tr -d '#'; }
 
-# wait_start_screen: waits for the start screen (black, with the lettering of
-# its buttons) in front of the playfield; sets start_screen and main.
+# The window in front of all others: the top of the window manager's
+# stacking order, or without one the top child of the root window.
+front_window() {
+  if wm_up; then
+    local top
+    top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tail -n 1 | tr -d ' ')
+    echo $((top))
+    return
+  fi
+  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo $((id)); fi
+  done | sed -n 1p
+}
+
+# dark FILE X Y: whether the pixel is black, or nearly (a 16-bit screen
+# dithers).
+dark() { [[ $(pixel "$1" "$2" "$3") =~ ^[01].[01].[01].$ ]]; }
+
+# start_screen_in FILE: whether the screenshot shows the start screen: black,
+# with the blue lettering of "New Game" (216,16 321x81).
+start_screen_in() {
+  dark "$1" 5 5 && dark "$1" 700 300 || return 1
+  local blue
+  blue=$(convert "$1" -crop 321x81+216+16 +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[ ,:()]+' 'NR > 1 && $5 > 150 && $3 < 120 {n++} END {print n + 0}')
+  (( blue > 200 ))
+}
+
+# start_screen_shown / playfield_shown: whether the game's window shows the
+# start screen, or the landscape of the playfield at 1:1 in its corner.
+start_screen_shown() {
+  local shot=${shot_dir:-/tmp}/front.png
+  screenshot "$shot" 2>/dev/null && start_screen_in "$shot"
+}
+playfield_shown() {
+  local shot=${shot_dir:-/tmp}/front.png
+  screenshot "$shot" 2>/dev/null || return 1
+  [[ $(pixel "$shot" 5 5) != 000000 && $(pixel "$shot" 700 300) != 000000 ]] && ! start_screen_in "$shot"
+}
+
+# wait_start_screen: waits for the start screen in the game's window; sets
+# window (and, for the screens' clicks, start_screen and main: the same one).
 wait_start_screen() {
-  local shot
-  shot=$(mktemp --suffix=.png)
-  start_screen_up() {
-    [[ $(game_windows | wc -l) -ge 2 ]] || return 1
-    screenshot "$shot" || return 1
-    [[ $(pixel "$shot" 5 5) == 000000 ]]
-  }
-  poll 20 start_screen_up || fail "no start screen"
-  rm -f "$shot"
-  start_screen=$(top_window)
-  main=$(game_windows | sed -n 2p)
+  poll 20 start_screen_shown || fail "no start screen"
+  window=$(( $(game_window) ))
+  start_screen=$window
+  main=$window
+}
+
+# focus_game: gives the game's window the keyboard, as a player's click or
+# the window manager would.
+focus_game() {
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null || true
 }
 
 # click_at WINDOW X Y: moves the pointer onto the spot as a player would,

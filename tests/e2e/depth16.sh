@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# On a 16-bit screen, whose pixels are not laid out as the game's, the game
+# still draws: the start screen comes up, and "Quit" ends it with exit code 1.
+set -euo pipefail
+E2E_SCREEN=1280x1024x16
+source "$(dirname "$0")/lib/x.sh"
+in_x "$@"
+game=$1
+
+start_game "$game"
+wait_start_screen
+grep -q 'cannot draw' "$shot_dir/stderr" && fail "$(cat "$shot_dir/stderr")"
+
+# "Quit" (the fourth button, 221,360 321x81).
+click_at "$window" 380 400
+wait_exit 20
+[[ $exit_code == 1 ]] || fail "exit code $exit_code, not 1"
+echo "depth16: ok"

@@ -4,7 +4,9 @@
 #   bench/present_cost.sh BUILD_DIR [SECONDS]
 #
 # In a 1920 by 1080 Xvfb: the real game plays the bundled level with ten
-# walkers, once with the playfield at 1:1 and once fitted to the screen; then
+# walkers, with the playfield at 1:1 and fitted to the screen, on each
+# presentation path (writing the window's pixels directly, and the renderer
+# in OpenGL, here drawn in software); then
 # the minimal presenter (min_present) runs, at 1:1 and stretched plainly to
 # the fitted size. Each is measured for SECONDS
 # (10 unless given) once running, and the runner prints the processor time
@@ -60,13 +62,16 @@ measure() {
          printf "median %g, range %d to %d over %d s", m, v[1], v[n], n}')"
 }
 
-# play NAME SIZE: the game with the playfield size SIZE, playing the level.
+# play NAME SIZE [PATH]: the game with the playfield size SIZE, presenting
+# on PATH (GAME_PRESENT: direct, as it chooses under Xvfb, or renderer, the
+# path a GPU takes), playing the level.
 play() {
   local home=$work/data-$1
   mkdir -p "$home/game"
   printf 'playfield=%s\n' "$2" >"$home/game/settings.txt"
   : >"$work/presents-$1"
   env PATH="$work/bin:$PATH" XDG_DATA_HOME="$home" SDL_AUDIODRIVER=dummy LD_PRELOAD="$counter" \
+    GAME_PRESENT="${3:-direct}" \
     PRESENT_COUNTER_LOG="$work/presents-$1" "$game" 2>"$work/stderr-$1" &
   pid=$!
   game_pid=$pid
@@ -74,7 +79,7 @@ play() {
   click_at "$start_screen" 380 170  # "Load Game"
   # The level comes a second later; its last walker starts 6.2 s after that.
   sleep 8
-  [[ $(top_window) == "$main" ]] || fail "the playfield is not in front"
+  start_screen_shown && fail "the playfield is not in front"
   measure "$1"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
@@ -83,6 +88,8 @@ play() {
 
 play one 1:1
 play fit fit
+play one_renderer 1:1 renderer
+play fit_renderer fit renderer
 
 # minimal NAME [fit]: the minimal presenter, measured once it runs.
 minimal() {
@@ -103,8 +110,12 @@ echo "screen 1920x1080 (Xvfb), $(sed -n 1p "$work/minimal.out" | sed 's/^min_pre
 line() { printf '%-34s processor %s s per s, %s ms per frame; %s per second %s\n' "$1" "$2" "$3" "$4" "$5"; }
 line "game at 1:1:" "$cpu_one" "$frame_one" steps "$rate_one"
 line "game fitted to screen:" "$cpu_fit" "$frame_fit" steps "$rate_fit"
+line "game at 1:1, renderer:" "$cpu_one_renderer" "$frame_one_renderer" steps "$rate_one_renderer"
+line "game fitted, renderer:" "$cpu_fit_renderer" "$frame_fit_renderer" steps "$rate_fit_renderer"
 line "minimal presenter:" "$cpu_minimal" "$frame_minimal" frames "$rate_minimal"
 line "minimal presenter, plain stretch:" "$cpu_minimal_fit" "$frame_minimal_fit" frames "$rate_minimal_fit"
 echo "ratio at 1:1:                      $(ratio "$cpu_one" "$cpu_minimal") by time, $(ratio "$frame_one" "$frame_minimal") per frame"
 echo "ratio fitted to screen:            $(ratio "$cpu_fit" "$cpu_minimal") by time, $(ratio "$frame_fit" "$frame_minimal") per frame"
 echo "fitted, to the plain stretch:      $(ratio "$cpu_fit" "$cpu_minimal_fit") by time, $(ratio "$frame_fit" "$frame_minimal_fit") per frame"
+echo "renderer at 1:1:                   $(ratio "$cpu_one_renderer" "$cpu_minimal") by time, $(ratio "$frame_one_renderer" "$frame_minimal") per frame"
+echo "renderer fitted to screen:         $(ratio "$cpu_fit_renderer" "$cpu_minimal") by time, $(ratio "$frame_fit_renderer" "$frame_minimal") per frame"

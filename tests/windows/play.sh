@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# A player's game on Windows, under Wine in a real X server: "Load Game", the
-# path of a sample level typed into the Windows open dialog (as Wine shows a
-# Linux path: Z:\...), its walkers coming on one after another, a shot that
+# A player's game on Windows, under Wine in a real X server with a window
+# manager (openbox): "Load Game" cancelled and Alt+M at once, with no click;
+# "Load Game", the path of a sample level typed into the Windows open dialog
+# (as Wine shows a Linux path: Z:\...), its walkers coming on one after another, a shot that
 # is heard and breaks a walker up, Alt+M back to the start screen, the game
 # minimised and brought back by activate.exe, and "Quit" with exit code 1.
 # Usage: play.sh GAME.EXE ACTIVATE.EXE WINE-RUNNER WINEPREFIX
 set -euo pipefail
 source "$(dirname "$0")/../e2e/lib/x.sh"
+# As on a player's desktop: a window manager.
+export E2E_WM=${E2E_WM:-openbox}
 in_x "$@"
 game=$1 activate=$2 wine_run=$3 prefix=$4
 
@@ -29,21 +32,35 @@ game_pid=$!
 
 wait_start_screen
 
-# "Load Game" (the second button), then a second later the Windows dialog.
-click_at "$start_screen" 380 170
 # xdotool gives up when a window vanishes while it looks, as Wine's passing
 # windows do: a failed look is "not yet", and the dialog counts as gone only
 # when two looks a moment apart miss it. The first dialog of a new Wine
 # folder is slow to come.
 find_dialog() { dialog=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | tail -n 1) && [[ -n $dialog ]]; }
-poll 60 find_dialog || fail "no open dialog"
-# The path typed slowly, into the dialog once it has settled: keys sent
-# while it still fills its folder view may be lost.
-sleep 1
-xdotool windowfocus "$dialog"
+dialog_gone() { ! find_dialog && sleep 0.3 && ! find_dialog; }
+# open_dialog: "Load Game" (the second button), then a second later the
+# Windows dialog, with the keyboard once it has settled: keys sent while it
+# still fills its folder view may be lost.
+open_dialog() {
+  click_at "$window" 380 170
+  poll 60 find_dialog || fail "no open dialog"
+  sleep 1
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+}
+
+# Cancelled, the dialog gives the keyboard back to the game at once: Alt+M,
+# with no click first, brings back the start screen.
+open_dialog
+xdotool key Escape
+poll 20 dialog_gone || fail "Escape did not close the dialog"
+poll 10 playfield_shown || fail "the playfield did not show after the cancel"
+xdotool key --clearmodifiers alt+m
+poll 10 start_screen_shown || fail "Alt+M after the cancelled dialog did not bring back the start screen"
+
+# The level, its path typed slowly.
+open_dialog
 xdotool type --delay 50 "$(windows_path "$level")"
 xdotool key Return
-dialog_gone() { ! find_dialog && sleep 0.3 && ! find_dialog; }
 poll 20 dialog_gone || fail "the dialog did not close"
 
 # The walkers' red vests, rows 18 to 43 of their pictures: a walker at y 380
@@ -92,7 +109,13 @@ hit=0
 for round in 1 2 3 4 5; do
   before=$(walkers)
   offset=$(stat -c %s "$sound")
-  xdotool mousemove --window "$main" 400 $(( vest_top + 12 )) click --repeat 60 --delay 50 1
+  # Real clicks where the pointer is: under a window manager, Wine ignores
+  # clicks sent to its window.
+  xdotool mousemove --window "$main" 380 $(( vest_top + 2 ))
+  sleep 0.3
+  xdotool mousemove --window "$main" 400 $(( vest_top + 12 ))
+  sleep 0.2
+  xdotool click --repeat 60 --delay 50 1
   shot_heard() { heard_since "$offset"; }
   poll 5 shot_heard || fail "the shot was not heard"
   fewer() { (( $(walkers) < before )); }
@@ -101,29 +124,20 @@ done
 (( hit )) || fail "could not hit a walker"
 
 # Alt+M: back to the start screen.
-xdotool windowfocus "$main"
 xdotool key --clearmodifiers alt+m
-start_screen_front() { [[ $(top_window) == "$start_screen" ]]; }
-poll 10 start_screen_front || fail "Alt+M did not bring back the start screen"
+poll 10 start_screen_shown || fail "Alt+M did not bring back the start screen"
 
-# Minimised, the game comes back with activate.exe. Minimising takes a window
-# manager: one joins for this step only, and leaves the windows as they were.
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-managed() { xprop -id "$start_screen" WM_STATE 2>/dev/null | grep -q 'window state'; }
-poll 10 managed || fail "the window manager did not start"
+# Minimised, the game comes back with activate.exe.
+# (Wine may show more than one X window for it, each named as the game.)
 visible_game_windows() { xdotool search --onlyvisible --name '^Game$' 2>/dev/null || true; }
-for w in $(visible_game_windows); do xdotool windowminimize "$w"; done
+for w in $(visible_game_windows); do xdotool windowminimize "$w" 2>/dev/null || true; done
 minimised() { [[ -z $(visible_game_windows) ]]; }
 poll 10 minimised || fail "the game could not be minimised"
 sleep 1  # the game hears of it through Wine, a moment later
 "$wine_run" "$prefix" "$activate" || fail "activate.exe could not reach the game"
-back() { [[ -n $(visible_game_windows) ]]; }
+back() { [[ -n $(game_window) ]]; }
 poll 10 back || fail "activate.exe did not bring the game back"
-kill "$wm_pid"
-wait "$wm_pid" 2>/dev/null || true
-wm_pid=""
-poll 10 start_screen_front || fail "the start screen is not in front once back"
+poll 10 start_screen_shown || fail "the start screen is not shown once back"
 
 # "Quit" (the fourth button).
 click_at "$start_screen" 380 400

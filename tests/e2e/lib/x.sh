@@ -50,12 +50,12 @@ poll() {
   done
 }
 
-# The game's one window: found by its process and title, so that it is found
-# inside a window manager's frame too; the game's message boxes share the
-# title but not the size.
+# The game's one window: found by its title, so that it is found inside a
+# window manager's frame too; the game's message boxes share the title but
+# not the size.
 game_window() {
   local id w
-  for id in $(xdotool search --all --onlyvisible --pid "$game_pid" --name '^Game$' 2>/dev/null); do
+  for id in $(xdotool search --onlyvisible --name '^Game$' 2>/dev/null); do
     w=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {print $2}')
     if (( ${w:-0} >= 800 )); then
       echo "$id"

@@ -78,13 +78,16 @@ screenshot() {
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sed -n 1p | tr -d '#'; }
 
 # The window in front of all others: the top of the window manager's
-# stacking order, or without one the top child of the root window.
+# stacking order, or without a window manager the top child of the root window.
 front_window() {
   if wm_up; then
     local top
-    top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tail -n 1 | tr -d ' ')
-    echo $((top))
-    return
+    top=$(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-f]*' | tail -n 1)
+    # (xfwm4 without its settings daemon keeps no stacking list: the active
+    # window is the front one there.)
+    [[ -n $top ]] || top=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o '0x[0-9a-f]*' | sed -n 1p)
+    [[ -n $top ]] && echo $((top))
+    return 0
   fi
   xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
     if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo $((id)); fi

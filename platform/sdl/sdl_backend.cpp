@@ -718,9 +718,6 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
   // A full-screen window that loses the keyboard to a dialog must not minimise.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
-  // Bringing the game back after a dialog must win against the system's
-  // focus-stealing guard (Windows).
-  SDL_SetHint(SDL_HINT_FORCE_RAISEWINDOW, "1");
   IgnoreMessagesToClosedWindows();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     *error = std::string("Cannot start the display: ") + SDL_GetError();

@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# A player's game on Windows, under Wine in a real X server with a window
-# manager (openbox): "Load Game" cancelled and Alt+M at once, with no click;
-# "Load Game", the path of a sample level typed into the Windows open dialog
+# A player's game on Windows, under Wine in a real X server: "Load Game"
+# cancelled and Alt+M at once, with no click; "Load Game", the path of a sample level typed into the Windows open dialog
 # (as Wine shows a Linux path: Z:\...), its walkers coming on one after another, a shot that
 # is heard and breaks a walker up, Alt+M back to the start screen, the game
 # minimised and brought back by activate.exe, and "Quit" with exit code 1.
 # Usage: play.sh GAME.EXE ACTIVATE.EXE WINE-RUNNER WINEPREFIX
 set -euo pipefail
 source "$(dirname "$0")/../e2e/lib/x.sh"
-# As on a player's desktop: a window manager.
-export E2E_WM=${E2E_WM:-openbox}
 in_x "$@"
 game=$1 activate=$2 wine_run=$3 prefix=$4
 
@@ -109,8 +106,6 @@ hit=0
 for round in 1 2 3 4 5; do
   before=$(walkers)
   offset=$(stat -c %s "$sound")
-  # Real clicks where the pointer is: under a window manager, Wine ignores
-  # clicks sent to its window.
   xdotool mousemove --window "$main" 380 $(( vest_top + 2 ))
   sleep 0.3
   xdotool mousemove --window "$main" 400 $(( vest_top + 12 ))

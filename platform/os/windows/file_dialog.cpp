@@ -77,10 +77,6 @@ void ShowDialog(const std::shared_ptr<DialogRun>& run, const DialogText& text) {
   if (text.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)) run->answer = Narrow(file.c_str());
   if (SUCCEEDED(com)) CoUninitialize();
   if (text.owner) EnableWindow(text.owner, TRUE);
-  // The game's window gets the keyboard back: the dialog had no owner, so
-  // the system would not hand it back by itself. A window of this process had
-  // the foreground, so it may give it on.
-  if (text.owner) SetForegroundWindow(text.owner);
   run->done = true;
   // Wakes the game's loop, so it sees the answer at once.
   if (text.owner) PostMessageW(text.owner, WM_NULL, 0, 0);

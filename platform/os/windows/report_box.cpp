@@ -44,10 +44,6 @@ class MessageBoxReport final : public ReportBox {
         MessageBoxW(nullptr, text.c_str(), title.c_str(),
                     MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
         if (owner) EnableWindow(owner, TRUE);
-        // The game's window gets the keyboard back: the box had no owner, so the
-        // system would not hand it back by itself. A window of this process had
-        // the foreground, so it may give it on.
-        if (owner) SetForegroundWindow(owner);
         done->store(true);
         // Wakes the game's loop, so it sees the box closed at once.
         if (owner) PostMessageW(owner, WM_NULL, 0, 0);

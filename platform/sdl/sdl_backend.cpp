@@ -83,10 +83,6 @@ std::optional<Pixel> OneColour(const Surface& s) {
   return first;
 }
 
-bool SameRect(const Rect& a, const Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 bool WholeMultiple(const Rect& d, int w, int h) {
   return d.Width() % w == 0 && d.Height() % h == 0 && d.Width() / w == d.Height() / h;
 }
@@ -223,7 +219,7 @@ class SdlBackend : public Backend {
   void PresentFrame(WindowId id, const Surface& frame, Rect dest) override {
     Layer& l = layers_.at(id);
     if (!native_.renderer && !native_.direct) return;
-    const bool moved = !l.framed || !SameRect(dest, l.frame_dest);
+    const bool moved = !l.framed || dest != l.frame_dest;
     l.frame_dest = dest;
     l.framed = true;
     // A form behind another, or a minimised window, shows nothing; presenting

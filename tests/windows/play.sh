@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A player's game on Windows, under Wine in a real X server: "Load Game"
-# cancelled and Alt+M at once, with no click; "Load Game", the path of a sample level typed into the Windows open dialog
-# (as Wine shows a Linux path: Z:\...), its walkers coming on one after another, a shot that
-# is heard and breaks a walker up, Alt+M back to the start screen, the game
+# cancelled and Alt+M at once, with no click; "Load Game", the path of a
+# sample level typed into the Windows open dialog (as Wine shows a Linux
+# path: Z:\...), its walkers coming on one after another, a shot that is
+# heard and breaks a walker up, Alt+M back to the start screen, the game
 # minimised and brought back by activate.exe, and "Quit" with exit code 1.
 # Usage: play.sh GAME.EXE ACTIVATE.EXE WINE-RUNNER WINEPREFIX
 set -euo pipefail

@@ -3,6 +3,7 @@
 // in software) and the renderer (chosen with a GPU), forced with
 // GAME_PRESENT. At 1:1 both show the frame pixel for pixel over the form's
 // margin; fitted, they show the same picture within a small tolerance.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,8 +15,6 @@
 #include "platform/sdl/native_window.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/surface.h"
-
-#include <SDL.h>
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
@@ -45,7 +44,8 @@ Surface ReadBack(Display* display, Window window, int w, int h) {
   Surface shot(w, h);
   if (!image) return Surface();
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) shot.Set(x, y, static_cast<Pixel>(XGetPixel(image, x, y) & 0xFFFFFF));
+    for (int x = 0; x < w; ++x)
+      shot.Set(x, y, static_cast<Pixel>(XGetPixel(image, x, y) & 0xFFFFFF));
   XDestroyImage(image);
   return shot;
 }
@@ -78,7 +78,8 @@ Shown PresentOn(const char* path) {
     EXPECT_TRUE(backend->InitDisplay(id, &error)) << error;
     backend->SetWindowContent(id, Surface(w, h, kMargin));
     SDL_Window* sdl_window = nullptr;
-    for (Uint32 sdl_id = 1; !sdl_window && sdl_id < 16; ++sdl_id) sdl_window = SDL_GetWindowFromID(sdl_id);
+    for (Uint32 sdl_id = 1; !sdl_window && sdl_id < 16; ++sdl_id)
+      sdl_window = SDL_GetWindowFromID(sdl_id);
     const auto x_window = static_cast<Window>(NativeHandle(sdl_window));
     const Surface frame = TestFrame();
     // Presents until the screen shows the same twice in a row: the window
@@ -129,8 +130,8 @@ TEST(Present, BothPathsShowTheSamePicture) {
       for (int x = 0; x < s->one_to_one.width(); ++x) {
         const Pixel want = x < kFieldW && y < kFieldH ? frame.At(x, y) : kMargin;
         if (s->one_to_one.At(x, y) != want && ++wrong <= 3)
-          ADD_FAILURE() << path << " at " << x << "," << y << ": " << std::hex << s->one_to_one.At(x, y)
-                        << ", not " << want;
+          ADD_FAILURE() << path << " at " << x << "," << y << ": " << std::hex
+                        << s->one_to_one.At(x, y) << ", not " << want;
       }
     EXPECT_EQ(wrong, 0) << path << ": pixels that differ from the frame at 1:1";
   }

@@ -17,7 +17,7 @@ build_pkgs=(
 test_pkgs=(
   clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick desktop-file-utils uidmap
-  openbox metacity icewm xfwm4  # the window managers the end-to-end tests run under
+  openbox metacity icewm xfwm4 dbus-x11  # the window managers the end-to-end tests run under
 )
 
 want=("${build_pkgs[@]}")

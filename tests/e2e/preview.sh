@@ -45,14 +45,16 @@ gap() {
 # The preview 1.5 s after the level is placed, when both walk and before the
 # first reaches the turn at X 580 (after 2.03 s): a click on the timeline
 # (x 16 to 784 for 0 to 11.1 s, y 624 to 648).
-click_at "$window" 121 636
-preview_gap=
-previewed() {
-  screenshot "$shot_dir/preview.png" || return 1
-  preview_gap=$(gap "$shot_dir/preview.png")
-  [[ -n $preview_gap ]]
+# two_shown FILE: takes a screenshot into FILE; true when it shows both
+# soldiers, with their spacing in `spacing`.
+two_shown() {
+  screenshot "$1" || return 1
+  spacing=$(gap "$1")
+  [[ -n $spacing ]]
 }
-poll 10 previewed || fail "the preview does not show the two soldiers"
+click_at "$window" 121 636
+poll 10 two_shown "$shot_dir/preview.png" || fail "the preview does not show the two soldiers"
+preview_gap=$spacing
 (( preview_gap > 200 )) || fail "the preview shows them $preview_gap pixels apart"
 
 # Esc back to editing, Enter plays the level in the game. The first look
@@ -62,13 +64,8 @@ xdotool key --clearmodifiers Escape
 sleep 0.3
 xdotool key --clearmodifiers Return
 poll 10 playfield_shown || fail "Test did not show the playfield"
-game_gap=
-both_on() {
-  screenshot "$shot_dir/game.png" || return 1
-  game_gap=$(gap "$shot_dir/game.png")
-  [[ -n $game_gap ]]
-}
-poll 10 both_on || fail "the game did not show the two soldiers"
+poll 10 two_shown "$shot_dir/game.png" || fail "the game did not show the two soldiers"
+game_gap=$spacing
 (( game_gap - preview_gap <= 5 && preview_gap - game_gap <= 5 )) ||
   fail "the soldiers stand $game_gap pixels apart in the game, $preview_gap in the preview"
 

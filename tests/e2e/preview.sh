@@ -2,7 +2,10 @@
 # The editor's preview shows what the game does, under a window manager
 # (openbox unless E2E_WM names another): a level of two soldiers that come on
 # 0.8 s apart and then walk in step has them as far apart in the game as the
-# preview shows them before their first turn, within one 5-pixel step.
+# preview shows them before their first turn, within three 5-pixel steps: the
+# game's timers run on the real clock, and on a busy machine the second
+# soldier's timer can fire a frame or two late (the fault this guards against
+# put them 35 to 47 pixels off).
 set -euo pipefail
 export E2E_WM=${E2E_WM:-openbox}
 source "$(dirname "$0")/lib/x.sh"
@@ -66,7 +69,7 @@ xdotool key --clearmodifiers Return
 poll 10 playfield_shown || fail "Test did not show the playfield"
 poll 10 two_shown "$shot_dir/game.png" || fail "the game did not show the two soldiers"
 game_gap=$spacing
-(( game_gap - preview_gap <= 5 && preview_gap - game_gap <= 5 )) ||
+(( game_gap - preview_gap <= 15 && preview_gap - game_gap <= 15 )) ||
   fail "the soldiers stand $game_gap pixels apart in the game, $preview_gap in the preview"
 
 kill -TERM "$game_pid"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <exception>
 #include <memory>
 
 #include "game/program.h"
@@ -59,7 +60,15 @@ std::string TakeLinkedLevel() {
 
 void Pass(void* arg) {
   auto* web = static_cast<WebGame*>(arg);
-  web->program->app.ProcessOnce();
+  // The loop shows what a handler raises; anything else that escapes a pass
+  // is reported on the page, and the next pass goes on.
+  try {
+    web->program->app.ProcessOnce();
+  } catch (const std::exception& e) {
+    game::ShowPageMessage(std::string("The game met an error and goes on: ") + e.what());
+  } catch (...) {
+    game::ShowPageMessage("The game met an unknown error and goes on.");
+  }
   if (!web->program->app.Terminated()) return;
   emscripten_cancel_main_loop();
   delete web;

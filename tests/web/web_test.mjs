@@ -281,6 +281,39 @@ const cases = {
     check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
   },
 
+  async "a hostile level gives its message and the game goes on"(game, url) {
+    const crlf = (lines) => lines.map((l) => l + "\r\n").join("");
+    const hostile = [
+      ["a picture the game does not have", crlf(["0", "Soldat", "40", "380", "500"]), "'Soldat' not found"],
+      ["a name with a trailing blank", crlf(["0", "Menr ", "40", "380", "500"]), "'Menr ' not found"],
+      ["binary bytes", "\x00\xff\x01\x80\x1a\r\n\xfe" + "\x9b".repeat(300), null],
+      ["huge counts", crlf(["2147483647", "Menr", "2147483647", "-2147483648", "2147483647"]), null],
+    ];
+    for (const [what, level, says] of hostile) {
+      await game.open(`${url}?${encodeURIComponent(what)}#level=${base64url(level)}`);
+      const start = await waitFor("the start screen", 5000, () => startScreenShown(game));
+      await game.clickButton(BUTTONS.loadGame);
+      if (says) {
+        const message = await waitFor(`the message for ${what}`, 4000, async () => {
+          const m = await game.text("#message");
+          return m.includes(says) ? m : null;
+        });
+        check(message, `${what}: the page says "${await game.text("#message")}"`);
+      } else {
+        await sleep(1500);  // the load comes a second after the click
+      }
+      // The game still answers: Alt+M brings back the start screen.
+      await game.moveTo(5, 595);
+      await game.page.keyboard.down("Alt");
+      await game.page.keyboard.press("KeyM");
+      await game.page.keyboard.up("Alt");
+      const back = await waitFor(`the start screen after ${what}`, 3000, async () =>
+        differing(await game.pixels(), start).n === 0);
+      check(back, `${what}: Alt+M did not bring back the start screen`);
+    }
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+  },
+
   async "Quit shows the end page, and the game can be played again"(game, url) {
     await game.open(url);
     await waitFor("the start screen", 5000, () => startScreenShown(game));

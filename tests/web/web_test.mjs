@@ -314,6 +314,44 @@ const cases = {
     check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
   },
 
+  async "a hidden tab: soldiers keep their spacing"(game, url) {
+    // Two soldiers at the same place, on 1 s and 1.8 s after the load.
+    const level = "2\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n60\r\n400\r\n1000\r\nMenr\r\n60\r\n400\r\n1800\r\n";
+    await game.open(`${url}#level=${base64url(level)}`);
+    await waitFor("the start screen", 5000, () => startScreenShown(game));
+    await game.clickButton(BUTTONS.loadGame);
+    // The load comes a second after the click; another tab comes to the
+    // front before the first soldier, for three seconds.
+    await sleep(1200);
+    const other = await game.page.browser().newPage();
+    await other.bringToFront();
+    await sleep(3000);
+    await game.page.bringToFront();
+    await other.close();
+    // How far apart the two red vests stand in the band where they walk.
+    const gap = () => game.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const d = c.getContext("2d").getImageData(0, 400, c.width, 100).data;
+      const count = new Array(c.width).fill(0);
+      for (let i = 0; i < d.length; i += 4)
+        if (d[i] > 150 && d[i + 1] < 70 && d[i + 2] < 70) ++count[(i / 4) % c.width];
+      const groups = [];
+      let last = -100;
+      count.forEach((n, x) => {
+        if (!n) return;
+        if (x - last > 20) groups.push({ sum: 0, weight: 0 });
+        groups[groups.length - 1].sum += x * n;
+        groups[groups.length - 1].weight += n;
+        last = x;
+      });
+      if (groups.length !== 2 || groups.some((g) => g.weight <= 30)) return null;
+      return Math.round(groups[1].sum / groups[1].weight - groups[0].sum / groups[0].weight);
+    });
+    const spacing = await waitFor("both soldiers", 4000, gap);
+    // 0.8 s of walking at 60 steps of 5 pixels a second: 240 pixels.
+    check(spacing && Math.abs(spacing - 240) <= 15, `the soldiers stand ${spacing} pixels apart, not about 240`);
+  },
+
   async "Quit shows the end page, and the game can be played again"(game, url) {
     await game.open(url);
     await waitFor("the start screen", 5000, () => startScreenShown(game));

@@ -1,6 +1,7 @@
 #include "platform/os/web/canvas_backend.h"
 
 #include <SDL.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,17 +24,19 @@ class CanvasBackend : public Backend {
     frequency_ = SDL_GetPerformanceFrequency();
     start_ = SDL_GetPerformanceCounter();
     audio_ = CreateSdlAudio();
+    emscripten_set_visibilitychange_callback(this, false, OnVisibilityChange);
   }
   ~CanvasBackend() override {
+    emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
     audio_.reset();
     forms_.clear();
   }
 
-  int64_t Now() override {
-    const uint64_t ticks = SDL_GetPerformanceCounter() - start_;
-    return static_cast<int64_t>(ticks / frequency_ * 1'000'000 +
-                                ticks % frequency_ * 1'000'000 / frequency_);
-  }
+  // The game's clock stands still while the page is hidden: the browser
+  // runs no frames then, and timers that fell due meanwhile would otherwise
+  // all fire in the first pass back (soldiers meant to come on seconds apart
+  // would come on together).
+  int64_t Now() override { return (hidden_ ? hidden_at_ : PageClock()) - time_hidden_; }
 
   bool PollEvent(Event& event) override {
     // A form that comes to the front learns where the pointer is, as a
@@ -132,6 +135,25 @@ class CanvasBackend : public Backend {
     CursorShape cursor = CursorShape::kArrow;
     std::optional<Rect> cross_area;
   };
+
+  int64_t PageClock() const {
+    const uint64_t ticks = SDL_GetPerformanceCounter() - start_;
+    return static_cast<int64_t>(ticks / frequency_ * 1'000'000 +
+                                ticks % frequency_ * 1'000'000 / frequency_);
+  }
+
+  static EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    auto* backend = static_cast<CanvasBackend*>(self);
+    const bool hidden = e->hidden != 0;
+    if (hidden == backend->hidden_) return EM_FALSE;
+    const int64_t now = backend->PageClock();
+    if (hidden)
+      backend->hidden_at_ = now;
+    else
+      backend->time_hidden_ += now - backend->hidden_at_;
+    backend->hidden_ = hidden;
+    return EM_FALSE;
+  }
 
   void Fill(TexturePtr& texture, int& w, int& h, const Surface& s) {
     if (!texture || w != s.width() || h != s.height()) {
@@ -243,6 +265,8 @@ class CanvasBackend : public Backend {
   WindowPtr window_;
   RendererPtr renderer_;
   uint64_t frequency_ = 1, start_ = 0;
+  bool hidden_ = false;
+  int64_t hidden_at_ = 0, time_hidden_ = 0;  // page clock microseconds
   std::map<WindowId, Form> forms_;
   std::vector<WindowId> stacking_;  // as raised by the game, the front one last
   WindowId next_id_ = 1;

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "game/program.h"
-#include "level/level_link.h"
+#include "game/settings.h"
 #include "platform/os/web/canvas_backend.h"
 #include "platform/os/web/level_chooser.h"
 #include "platform/os/web/page.h"
@@ -22,6 +24,7 @@ namespace {
 // Where the page's files are in its file system (packed into game.data).
 constexpr const char* kAssets = "/assets";
 constexpr const char* kLinkedLevel = "/linked/level.csh";
+constexpr const char* kSettings = "/options/settings.txt";
 
 struct WebGame {
   std::unique_ptr<game::Backend> backend;
@@ -38,24 +41,34 @@ struct WebGame {
   }
 };
 
-// A level in the address is written where the chooser can hand it over.
-// Returns its path, or "" when there is none; a broken one is reported.
-std::string TakeLinkedLevel() {
-  const game::LinkedLevel linked = game::LevelFromFragment(game::PageFragment());
-  if (linked.kind == game::LinkedLevel::Kind::kNone) return "";
-  if (linked.kind != game::LinkedLevel::Kind::kLevel) {
-    game::ShowPageMessage(linked.message);
-    return "";
+// The options live in the browser's local storage; the game reads and
+// writes them as its settings file, which is copied there after each change.
+// The page's own default is "Fit to screen"; a damaged entry gives the
+// defaults, with one line on the console.
+void UseStoredOptions(game::Program& program) {
+  game::SettingsText options;
+  options.values.Size = game::PlayfieldSize::kFitToScreen;
+  if (const std::string stored = game::StoredOptions(); !stored.empty()) {
+    std::string problem;
+    if (std::optional<game::SettingsText> parsed = game::ParseSettings(stored, &problem))
+      options = *parsed;
+    else
+      std::fprintf(stderr, "Game: the stored options are damaged (%s); the defaults are used\n",
+                   problem.c_str());
   }
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(kLinkedLevel).parent_path(), ec);
-  std::ofstream out(kLinkedLevel, std::ios::binary);
-  out.write(linked.bytes.data(), static_cast<std::streamsize>(linked.bytes.size()));
-  if (!out) {
-    game::ShowPageMessage("The level in the address could not be stored, so it was not loaded.");
-    return "";
-  }
-  return kLinkedLevel;
+  std::filesystem::create_directories(std::filesystem::path(kSettings).parent_path(), ec);
+  std::ofstream(kSettings, std::ios::binary | std::ios::trunc) << game::FormatSettings(options);
+  program.UseSettingsFile(kSettings);
+  game::SetPagePlayfieldSize(std::string(game::ChoiceOf(options.values.Size).key));
+
+  auto save = std::move(program.Form3->OnSettingsChange);
+  program.Form3->OnSettingsChange = [save](const game::Settings& settings) {
+    save(settings);
+    std::ifstream in(kSettings, std::ios::binary);
+    game::StoreOptions(std::string(std::istreambuf_iterator<char>(in), {}));
+    game::SetPagePlayfieldSize(std::string(game::ChoiceOf(settings.Size).key));
+  };
 }
 
 void Pass(void* arg) {
@@ -81,8 +94,9 @@ int main() {
   std::string error;
   auto web = std::make_unique<WebGame>();
   const std::string levels = std::string(kAssets) + "/levels";
-  web->backend = game::CreateCanvasBackend(
-      &error, std::make_unique<game::LevelChooser>(levels, TakeLinkedLevel()));
+  auto chooser = std::make_unique<game::LevelChooser>(levels, kLinkedLevel);
+  chooser->TakeLinkedLevel();
+  web->backend = game::CreateCanvasBackend(&error, std::move(chooser));
   if (!web->backend) {
     game::ShowPageMessage("The game cannot start: " + error);
     return game::Program::kStartFailure;
@@ -94,6 +108,9 @@ int main() {
     game::ShowPageMessage("The game cannot start: " + error);
     return game::Program::kStartFailure;
   }
+  // The editor needs a keyboard and a larger screen than a page gives.
+  web->program->Form3->Options.OfferEdit = false;
+  UseStoredOptions(*web->program);
   web->program->Start();
   std::puts("The game has started.");
   // The browser calls Pass at each animation frame; main returns at once.

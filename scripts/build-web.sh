@@ -22,4 +22,12 @@ cp build/web-build/index.html build/web-build/page.js build/web-build/icon.png b
   build/web-build/game.wasm build/web-build/game.data build/web/
 # The font is packed into game.data; its licence goes with the page.
 cp build/web-build/page/fonts/LICENSE-LiberationSerif.txt build/web/fonts/
+# Installable: the manifest and its icons, and the service worker that keeps
+# the files for offline visits, named after this build's files.
+mkdir -p build/web/icons
+cp assets/icons/game-128.png assets/icons/game-256.png assets/icons/game.svg build/web/icons/
+cp platform/os/web/manifest.webmanifest build/web/
+build_id=$(cat build/web/index.html build/web/page.js build/web/game.js build/web/game.wasm build/web/game.data |
+  sha256sum | cut -c1-16)
+sed "s/@BUILD@/$build_id/" platform/os/web/sw.js >build/web/sw.js
 echo "build/web is ready: python3 -m http.server -d build/web, then open http://localhost:8000/" >&2

@@ -17,6 +17,7 @@
 #include "platform/sdl/native_window.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sharp_scale.h"
 
 namespace game {
@@ -95,8 +96,6 @@ bool WholeMultiple(const Rect& d, int w, int h) {
 class SdlBackend : public Backend {
  public:
   SdlBackend() {
-    frequency_ = SDL_GetPerformanceFrequency();
-    start_ = SDL_GetPerformanceCounter();
     cursors_[0].reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     cursors_[1].reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
     cursors_[2].reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR));
@@ -108,10 +107,7 @@ class SdlBackend : public Backend {
     CloseNative();
   }
 
-  int64_t Now() override {
-    const uint64_t ticks = SDL_GetPerformanceCounter() - start_;
-    return static_cast<int64_t>(ticks / frequency_ * 1'000'000 + ticks % frequency_ * 1'000'000 / frequency_);
-  }
+  int64_t Now() override { return clock_.Now(); }
 
   bool PollEvent(Event& event) override {
     SDL_Event e;
@@ -602,39 +598,6 @@ class SdlBackend : public Backend {
     SDL_SetCursor(cursors_[static_cast<int>(shape)].get());
   }
 
-  static int KeyOf(SDL_Keycode sym) {
-    if (sym >= 'a' && sym <= 'z') return static_cast<int>(sym - 'a' + 'A');
-    if (sym >= '0' && sym <= '9') return static_cast<int>(sym);
-    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<int>('1' + (sym - SDLK_KP_1));
-    switch (sym) {
-      case SDLK_KP_0:
-        return '0';
-      case SDLK_F4:
-        return kKeyF4;
-      case SDLK_ESCAPE:
-        return kKeyEscape;
-      case SDLK_RETURN:
-      case SDLK_KP_ENTER:
-        return kKeyReturn;
-      case SDLK_BACKSPACE:
-        return kKeyBack;
-      case SDLK_SPACE:
-        return kKeySpace;
-      case SDLK_DELETE:
-        return kKeyDelete;
-      default:
-        return 0;
-    }
-  }
-
-  static uint32_t ShiftOf(Uint16 mod) {
-    uint32_t shift = 0;
-    if (mod & KMOD_SHIFT) shift |= kShift;
-    if (mod & KMOD_CTRL) shift |= kCtrl;
-    if (mod & KMOD_ALT) shift |= kAlt;
-    return shift;
-  }
-
   // Everything that happens in the window happens to the form it shows.
   bool Translate(const SDL_Event& e, Event& out) {
     out = Event{};
@@ -656,47 +619,16 @@ class SdlBackend : public Backend {
         }
         if (e.window.event == SDL_WINDOWEVENT_ENTER) UpdateCursor();
         return false;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID) return false;
-        out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::kMouseDown : EventType::kMouseUp;
-        out.x = e.button.x;
-        out.y = e.button.y;
-        out.shift = ShiftOf(SDL_GetModState());
-        if (e.button.button == SDL_BUTTON_LEFT) out.button = MouseButton::kLeft;
-        else if (e.button.button == SDL_BUTTON_RIGHT) out.button = MouseButton::kRight;
-        else if (e.button.button == SDL_BUTTON_MIDDLE) out.button = MouseButton::kMiddle;
-        else return false;
-        return true;
       case SDL_MOUSEMOTION:
         UpdateCursor();
-        out.type = EventType::kMouseMove;
-        out.x = e.motion.x;
-        out.y = e.motion.y;
-        return true;
-      case SDL_MOUSEWHEEL: {
-        if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) return false;
-        out.type = EventType::kMouseWheel;
-        out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-        SDL_GetMouseState(&out.x, &out.y);
-        out.shift = ShiftOf(SDL_GetModState());
-        return true;
-      }
-      case SDL_KEYDOWN: {
-        const int key = KeyOf(e.key.keysym.sym);
-        if (key == 0) return false;
-        out.type = EventType::kKeyDown;
-        out.key = key;
-        out.shift = ShiftOf(e.key.keysym.mod);
-        return true;
-      }
+        return TranslateInput(e, TouchClicks::kIgnore, out);
       default:
-        return false;
+        return TranslateInput(e, TouchClicks::kIgnore, out);
     }
   }
 
   SharpScaler scaler_;
-  uint64_t frequency_ = 1, start_ = 0;
+  SdlClock clock_;
   Native native_;
   std::map<WindowId, Layer> layers_;  // the first made lies at the bottom
   std::vector<WindowId> stacking_;    // as raised by the game, the front one last

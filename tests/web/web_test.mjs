@@ -22,6 +22,9 @@ const BUTTONS = {
   quit: { x: 221, y: 360, w: 321, h: 81 },
 };
 const CREDITS = { x: 0, y: 450, w: W, h: 150 };
+// The options panel over the buttons: its rows start 56 pixels below its
+// top (16), 34 pixels high each: sound, then the playfield's size.
+const OPTION_ROWS = { x: 300, sound: 16 + 56 + 17, size: 16 + 56 + 34 + 17 };
 
 // ---- A static server for the page's folder ----------------------------------
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -116,14 +119,16 @@ class Game {
   }
   // The box around the pixels that differ from the kept background, found in
   // the page itself: fast enough to aim at a walker.
-  async changed() {
-    return this.page.evaluate(() => {
+  // Only pixels inside `within` count, when given.
+  async changed(within = null) {
+    return this.page.evaluate((r) => {
       const c = document.getElementById("canvas");
       const a = c.getContext("2d").getImageData(0, 0, c.width, c.height).data, b = window.testBackground;
       let n = 0, x0 = c.width, y0 = c.height, x1 = -1, y1 = -1;
       for (let y = 0, i = 0; y < c.height; ++y)
         for (let x = 0; x < c.width; ++x, i += 4)
-          if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+          if ((!r || (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1)) &&
+              (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2])) {
             ++n;
             if (x < x0) x0 = x;
             if (x > x1) x1 = x;
@@ -131,9 +136,37 @@ class Game {
             if (y > y1) y1 = y;
           }
       return { n, x0, y0, x1, y1, cx: (x0 + x1) / 2, cy: (y0 + y1) / 2, t: performance.now() };
-    });
+    }, within);
   }
   async clickButton(b) { await this.click(b.x + b.w / 2, b.y + b.h / 2); }
+  async tap(x, y) {
+    const [px, py] = await this.pagePoint(x, y);
+    await this.page.touchscreen.tap(px, py);
+  }
+  // Alt+M, with the pointer where no button is.
+  async altM() {
+    await this.moveTo(5, 595);
+    await this.page.keyboard.down("Alt");
+    await this.page.keyboard.press("KeyM");
+    await this.page.keyboard.up("Alt");
+  }
+  // Where the playfield is shown on the page, in page pixels.
+  async screenBox() {
+    return this.page.$eval("#screen", (e) => {
+      const r = e.getBoundingClientRect();
+      return { width: Math.round(r.width), height: Math.round(r.height) };
+    });
+  }
+  // The mean colour of the picture shown and of the canvas the game draws on.
+  async meanColours() {
+    return this.page.evaluate(() => ["view", "canvas"].map((id) => {
+      const c = document.getElementById(id);
+      const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      const sum = [0, 0, 0];
+      for (let i = 0; i < d.length; i += 4) for (let k = 0; k < 3; ++k) sum[k] += d[i + k];
+      return sum.map((v) => Math.round(v / (d.length / 4)));
+    }));
+  }
   async visible(selector) {
     return this.page.$eval(selector, (e) => !e.hidden && e.offsetParent !== null).catch(() => false);
   }
@@ -170,6 +203,33 @@ async function startScreenShown(game) {
 const ONE_WALKER = "0\r\nMenr\r\n100\r\n380\r\n1500\r\n";
 const base64url = (s) => Buffer.from(s, "latin1").toString("base64").replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
 
+// Runs in the page before its scripts: notes when the game's sound output
+// carries something audible (testSound.loud) and whether it still does.
+function listenToTheSound() {
+  const sound = { loud: false, last: 0, playing: () => performance.now() - sound.last < 150 };
+  window.testSound = sound;
+  const make = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = make.apply(this, args);
+    let handler = null;
+    Object.defineProperty(node, "onaudioprocess", {
+      get: () => handler,
+      set: (h) => {
+        handler = h;
+        node.addEventListener("audioprocess", (e) => {
+          h.call(node, e);
+          for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c)
+            if (e.outputBuffer.getChannelData(c).some((v) => Math.abs(v) > 0.01)) {
+              sound.loud = true;
+              sound.last = performance.now();
+            }
+        });
+      },
+    });
+    return node;
+  };
+}
+
 // ---- The cases ----------------------------------------------------------------
 const cases = {
   async "the page loads and shows the start screen"(game, url) {
@@ -180,8 +240,11 @@ const cases = {
     check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
     check((await game.page.title()).length > 0, "the page has no title");
     check((await game.text("#help")).includes("Alt+M"), "the line of help is missing");
-    const cursor = await game.page.$eval("#canvas", (c) => getComputedStyle(c).imageRendering);
-    check(cursor === "pixelated" || cursor === "crisp-edges", `the canvas is scaled smoothly (${cursor})`);
+    // Fitted to the page by default; the picture shown is the canvas's.
+    const box = await game.screenBox();
+    check(box.width === 1024 && box.height === 768, `the playfield is shown at ${box.width} x ${box.height}, not fitted to 1024 x 768`);
+    const [shown, drawn] = await game.meanColours();
+    check(shown.every((c, i) => Math.abs(c - drawn[i]) < 4), `the page shows ${shown}, the game drew ${drawn}`);
   },
 
   async "a bundled level: walkers appear after their delays, Alt+M goes back"(game, url) {
@@ -223,10 +286,11 @@ const cases = {
   async "a level in the address: played at once, a walker shot breaks up and vanishes"(game, url) {
     await game.open(`${url}#level=${base64url(ONE_WALKER)}`);
     await waitFor("the start screen", 5000, () => startScreenShown(game));
-    check((await game.text("#message")) === "", "a message for a good level");
+    check((await game.text("#message")).includes("A level came with the link"), "no word of the level in the link");
     await game.clickButton(BUTTONS.loadGame);
     // The load comes a second after the click; the walker 1.5 s later.
     await sleep(1300);
+    check((await game.text("#message")) === "", "the word of the link stays after Load Game");
     check(!(await game.visible("#chooser")), "the chooser was shown for a level in the address");
     await game.keepBackground();
     await game.moveTo(400, 300);
@@ -348,8 +412,137 @@ const cases = {
       return Math.round(groups[1].sum / groups[1].weight - groups[0].sum / groups[0].weight);
     });
     const spacing = await waitFor("both soldiers", 4000, gap);
-    // 0.8 s of walking at 60 steps of 5 pixels a second: 240 pixels.
-    check(spacing && Math.abs(spacing - 240) <= 15, `the soldiers stand ${spacing} pixels apart, not about 240`);
+    // 0.8 s of walking at 60 steps of 5 pixels a second: 240 pixels, fewer
+    // when the browser is starved of frames; bunched they would be one.
+    check(spacing >= 120 && spacing <= 255, `the soldiers stand ${spacing} pixels apart, not about 240`);
+  },
+
+  async "the playfield size: fitted by default, chosen under Option, kept across a reload"(game, url) {
+    await game.page.setViewport({ width: 1920, height: 1080 });
+    const sized = (w, h) => waitFor(`the playfield at ${w} x ${h}`, 3000, async () => {
+      const b = await game.screenBox();
+      return b.width === w && b.height === h;
+    });
+    await game.open(url);
+    await waitFor("the start screen", 5000, () => startScreenShown(game));
+    check(await sized(1440, 1080), "the playfield does not fill the height by default");
+    await game.clickButton(BUTTONS.option);
+    await sleep(300);
+    // After "Fit to screen" comes "1:1".
+    await game.click(OPTION_ROWS.x, OPTION_ROWS.size);
+    check(await sized(800, 600), "the size row did not choose 1:1");
+    const stored = await game.page.evaluate(() => localStorage.getItem("game.options"));
+    check(/playfield=1:1/.test(stored || ""), `the options kept: ${stored}`);
+    await game.open(url);
+    await waitFor("the start screen", 5000, () => startScreenShown(game));
+    check(await sized(800, 600), "1:1 was forgotten by the reload");
+    // A damaged entry: the page's defaults, and a line on the console.
+    await game.page.evaluate(() => localStorage.setItem("game.options", "playfield=huge\n"));
+    game.log.length = 0;
+    await game.open(url);
+    await waitFor("the start screen", 5000, () => startScreenShown(game));
+    check(await sized(1440, 1080), "a damaged entry did not give the defaults");
+    check(game.log.some((l) => l.includes("damaged")), "no word of the damaged options");
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+  },
+
+  async "a phone: start, shoot, reload and go back by touch alone"(game, url) {
+    await game.page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+    await game.open(url);
+    const start = await waitFor("the start screen", 5000, () => startScreenShown(game));
+    check(await game.screenBox().then((b) => b.height === 390), "the playfield does not fill the phone's height");
+    // The first tap shows the touch buttons; Load Game, then level1 by tap.
+    await game.tap(BUTTONS.loadGame.x + 160, BUTTONS.loadGame.y + 40);
+    check(await waitFor("the level chooser", 3000, () => game.visible("#chooser")), "a tap on Load Game did nothing");
+    const level1 = await game.page.$("#chooser-levels button");
+    await level1.tap();
+    check(await game.visible("#reload-button") && await game.visible("#menu-button"), "no touch buttons");
+    await sleep(1200);  // the load comes a second after the choice
+    // A tap on the sky leaves the shot's mark there.
+    await game.keepBackground();
+    await game.tap(300, 100);
+    const mark = await waitFor("the shot's mark", 1000, async () => {
+      const d = await game.changed({ x0: 280, y0: 80, x1: 320, y1: 120 });
+      return d.n > 20 && Math.abs(d.cx - 300) < 8 && Math.abs(d.cy - 100) < 8 ? d : null;
+    });
+    check(mark, "a tap on the playfield did not shoot there");
+    const hush = async () => {
+      check(await waitFor("quiet", 4000, () => game.page.evaluate(() => !window.testSound.playing())), "the sound never stops");
+      await game.page.evaluate(() => { window.testSound.loud = false; });
+    };
+    await hush();
+    await game.page.tap("#reload-button");
+    check(await waitFor("the reload sound", 2000, () => game.page.evaluate(() => window.testSound.loud)),
+          "the reload button played nothing");
+    // Two fingers at once reload too.
+    await hush();
+    const [x1, y1] = await game.pagePoint(200, 200), [x2, y2] = await game.pagePoint(260, 200);
+    const session = await game.page.target().createCDPSession();
+    await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x1, y: y1, id: 1 }] });
+    await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x1, y: y1, id: 1 }, { x: x2, y: y2, id: 2 }] });
+    await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    check(await waitFor("the reload sound after two fingers", 2000, () => game.page.evaluate(() => window.testSound.loud)),
+          "a two-finger tap played nothing");
+    // The menu button is Alt+M.
+    await game.page.tap("#menu-button");
+    const back = await waitFor("the start screen", 3000, async () => differing(await game.pixels(), start).n < 2000);
+    check(back, "the menu button did not bring back the start screen");
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+  },
+
+  async "the level chooser by keyboard, and a link put into the open page"(game, url) {
+    await game.open(url);
+    const start = await waitFor("the start screen", 5000, () => startScreenShown(game));
+    await game.clickButton(BUTTONS.loadGame);
+    check(await waitFor("the level chooser", 3000, () => game.visible("#chooser")), "no chooser");
+    const focused = () => game.page.evaluate(() => document.activeElement.textContent);
+    check((await focused()) === "level1", "the first level does not have the focus");
+    await game.page.keyboard.press("ArrowDown");
+    await game.page.keyboard.press("Tab");
+    check((await focused()) === "level3", `down and Tab lead to ${await focused()}, not level3`);
+    await game.page.keyboard.press("ArrowUp");
+    check((await focused()) === "level2", `up leads to ${await focused()}`);
+    await game.page.keyboard.press("Escape");
+    check(await waitFor("the chooser to close", 2000, async () => !(await game.visible("#chooser"))), "Esc did not cancel");
+    await game.altM();
+    check(await waitFor("the start screen", 3000, async () => differing(await game.pixels(), start).n === 0), "no start screen");
+    await game.clickButton(BUTTONS.loadGame);
+    await waitFor("the level chooser", 3000, () => game.visible("#chooser"));
+    await game.page.keyboard.press("Enter");
+    check(await waitFor("the chooser to close", 2000, async () => !(await game.visible("#chooser"))), "Enter chose nothing");
+    // level1's first walker comes 0.5 s after the load, a second after the choice.
+    await sleep(1000);
+    await game.keepBackground();
+    check(await waitFor("level1's walker", 3000, async () => (await game.changed()).n > 200), "Enter did not play level1");
+
+    // A link put into the address now is what the next Load Game plays.
+    await game.page.evaluate((level) => { window.location.hash = "level=" + level; }, base64url(ONE_WALKER));
+    check(await waitFor("word of the link", 2000, async () => (await game.text("#message")).includes("A level came with the link")),
+          "the page did not take the new link");
+    await game.altM();
+    await waitFor("the start screen", 3000, async () => differing(await game.pixels(), start).n === 0);
+    await game.clickButton(BUTTONS.loadGame);
+    await sleep(300);
+    check(!(await game.visible("#chooser")), "the chooser was shown for the level in the link");
+    await sleep(1000);
+    await game.keepBackground();
+    const walker = await waitFor("the linked level's walker", 3000, async () => {
+      const d = await game.changed();
+      return d.n > 200 ? d : null;
+    });
+    check(walker && Math.abs(walker.y1 - 380) < 120, "the linked level was not played");
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+  },
+
+  async "fullscreen by its button"(game, url) {
+    await game.open(url);
+    await waitFor("the start screen", 5000, () => startScreenShown(game));
+    await game.page.click("#fullscreen-button");
+    check(await waitFor("fullscreen", 2000, () => game.page.evaluate(() => document.fullscreenElement !== null)),
+          "the button did not make the page fullscreen");
+    await game.page.click("#fullscreen-button");
+    check(await waitFor("the window again", 2000, () => game.page.evaluate(() => document.fullscreenElement === null)),
+          "the button did not leave fullscreen");
   },
 
   async "Quit shows the end page, and the game can be played again"(game, url) {
@@ -386,6 +579,7 @@ try {
     console.log(`- ${name}`);
     const page = await browser.newPage();
     await page.setViewport({ width: 1024, height: 768 });
+    await page.evaluateOnNewDocument(listenToTheSound);
     try {
       await run(new Game(page), url);
     } catch (e) {

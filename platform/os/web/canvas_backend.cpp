@@ -5,24 +5,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <stdexcept>
 #include <vector>
 
-#include "platform/os/file_dialog.h"
 #include "platform/os/web/page.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/sdl_input.h"
 
 namespace game {
 namespace {
 
 class CanvasBackend : public Backend {
  public:
-  CanvasBackend(WindowPtr window, RendererPtr renderer, std::unique_ptr<FileDialog> dialog)
-      : window_(std::move(window)), renderer_(std::move(renderer)), dialog_(std::move(dialog)) {
-    frequency_ = SDL_GetPerformanceFrequency();
-    start_ = SDL_GetPerformanceCounter();
+  CanvasBackend(WindowPtr window, RendererPtr renderer, std::unique_ptr<LevelChooser> chooser)
+      : window_(std::move(window)), renderer_(std::move(renderer)), chooser_(std::move(chooser)) {
     audio_ = CreateSdlAudio();
     emscripten_set_visibilitychange_callback(this, false, OnVisibilityChange);
   }
@@ -51,11 +50,32 @@ class CanvasBackend : public Backend {
         return true;
       }
     }
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (Translate(e, event)) return true;
+    if (TakeLinkChange()) chooser_->TakeLinkedLevel();
+    switch (TakePagePress()) {
+      case PagePress::kReload:
+        RightClick();
+        break;
+      case PagePress::kMenu: {
+        Event alt_m;
+        alt_m.type = EventType::kKeyDown;
+        alt_m.key = 'M';
+        alt_m.shift = kAlt;
+        pending_.push_back(alt_m);
+        break;
+      }
+      case PagePress::kNone:
+        break;
     }
-    return false;
+    SDL_Event e;
+    while (pending_.empty() && SDL_PollEvent(&e)) {
+      Event translated;
+      if (Translate(e, translated)) pending_.push_back(translated);
+    }
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    event.window = Front();
+    return event.window != 0;
   }
 
   // The page never waits: each pass of the loop returns to the browser,
@@ -122,9 +142,9 @@ class CanvasBackend : public Backend {
   }
 
   bool StartOpenDialog(const OpenDialogRequest& request, std::string* error) override {
-    return dialog_->Start(request, error);
+    return chooser_->Start(request, error);
   }
-  std::optional<std::string> PollOpenDialog() override { return dialog_->Poll(); }
+  std::optional<std::string> PollOpenDialog() override { return chooser_->Poll(); }
 
  private:
   struct Form {
@@ -136,11 +156,7 @@ class CanvasBackend : public Backend {
     std::optional<Rect> cross_area;
   };
 
-  int64_t PageClock() const {
-    const uint64_t ticks = SDL_GetPerformanceCounter() - start_;
-    return static_cast<int64_t>(ticks / frequency_ * 1'000'000 +
-                                ticks % frequency_ * 1'000'000 / frequency_);
-  }
+  int64_t PageClock() const { return clock_.Now(); }
 
   static EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
     auto* backend = static_cast<CanvasBackend*>(self);
@@ -190,6 +206,7 @@ class CanvasBackend : public Backend {
       }
     }
     SDL_RenderPresent(r);
+    PagePresented();
     UpdateCursor();
   }
 
@@ -208,63 +225,39 @@ class CanvasBackend : public Backend {
     }
   }
 
-  static int KeyOf(SDL_Keycode sym) {
-    if (sym >= 'a' && sym <= 'z') return static_cast<int>(sym - 'a' + 'A');
-    if (sym >= '0' && sym <= '9') return static_cast<int>(sym);
-    return 0;
+  // The right button where the pointer is: the page's reload button, and a
+  // second finger on the screen.
+  void RightClick() {
+    Event click;
+    click.button = MouseButton::kRight;
+    SDL_GetMouseState(&click.x, &click.y);
+    click.type = EventType::kMouseDown;
+    pending_.push_back(click);
+    click.type = EventType::kMouseUp;
+    pending_.push_back(click);
   }
 
-  static uint32_t ShiftOf(Uint16 mod) {
-    uint32_t shift = 0;
-    if (mod & KMOD_SHIFT) shift |= kShift;
-    if (mod & KMOD_CTRL) shift |= kCtrl;
-    if (mod & KMOD_ALT) shift |= kAlt;
-    return shift;
-  }
-
-  // Everything that happens on the canvas happens to the front form.
+  // A tap is a left click where it lands (SDL makes the first finger's
+  // clicks); a second finger that touches while one is down is a reload.
   bool Translate(const SDL_Event& e, Event& out) {
-    out = Event{};
-    out.window = Front();
     switch (e.type) {
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID) return false;
-        out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::kMouseDown : EventType::kMouseUp;
-        out.x = e.button.x;
-        out.y = e.button.y;
-        out.shift = ShiftOf(SDL_GetModState());
-        if (e.button.button == SDL_BUTTON_LEFT)
-          out.button = MouseButton::kLeft;
-        else if (e.button.button == SDL_BUTTON_RIGHT)
-          out.button = MouseButton::kRight;
-        else if (e.button.button == SDL_BUTTON_MIDDLE)
-          out.button = MouseButton::kMiddle;
-        else
-          return false;
-        return out.window != 0;
+      case SDL_FINGERDOWN:
+        if (++fingers_down_ == 2) RightClick();
+        return false;
+      case SDL_FINGERUP:
+        fingers_down_ = std::max(0, fingers_down_ - 1);
+        return false;
       case SDL_MOUSEMOTION:
         UpdateCursor();
-        out.type = EventType::kMouseMove;
-        out.x = e.motion.x;
-        out.y = e.motion.y;
-        return out.window != 0;
-      case SDL_KEYDOWN: {
-        const int key = KeyOf(e.key.keysym.sym);
-        if (key == 0) return false;
-        out.type = EventType::kKeyDown;
-        out.key = key;
-        out.shift = ShiftOf(e.key.keysym.mod);
-        return out.window != 0;
-      }
+        return TranslateInput(e, TouchClicks::kAsClicks, out);
       default:
-        return false;
+        return TranslateInput(e, TouchClicks::kAsClicks, out);
     }
   }
 
   WindowPtr window_;
   RendererPtr renderer_;
-  uint64_t frequency_ = 1, start_ = 0;
+  SdlClock clock_;
   bool hidden_ = false;
   int64_t hidden_at_ = 0, time_hidden_ = 0;  // page clock microseconds
   std::map<WindowId, Form> forms_;
@@ -272,14 +265,16 @@ class CanvasBackend : public Backend {
   WindowId next_id_ = 1;
   CursorShape shown_cursor_ = CursorShape::kArrow;
   WindowId pointer_form_ = 0;  // the front form as the last event found it
+  std::deque<Event> pending_;  // translated, not yet taken
+  int fingers_down_ = 0;
   std::unique_ptr<AudioDevice> audio_;
-  std::unique_ptr<FileDialog> dialog_;
+  std::unique_ptr<LevelChooser> chooser_;
 };
 
 }  // namespace
 
 std::unique_ptr<Backend> CreateCanvasBackend(std::string* error,
-                                             std::unique_ptr<FileDialog> dialog) {
+                                             std::unique_ptr<LevelChooser> chooser) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     *error = std::string("Cannot start the display: ") + SDL_GetError();
     return nullptr;
@@ -296,7 +291,7 @@ std::unique_ptr<Backend> CreateCanvasBackend(std::string* error,
     *error = std::string("Cannot draw on the page's canvas: ") + SDL_GetError();
     return nullptr;
   }
-  return std::make_unique<CanvasBackend>(std::move(window), std::move(renderer), std::move(dialog));
+  return std::make_unique<CanvasBackend>(std::move(window), std::move(renderer), std::move(chooser));
 }
 
 }  // namespace game

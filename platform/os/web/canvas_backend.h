@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/os/file_dialog.h"
+#include "platform/os/web/level_chooser.h"
 
 namespace game {
 
@@ -15,9 +15,9 @@ namespace game {
 inline constexpr int kCanvasWidth = 800;
 inline constexpr int kCanvasHeight = 600;
 
-// Creates the backend with its level dialog; null with the reason when SDL's
-// video cannot start.
+// Creates the backend with its level chooser; null with the reason when
+// SDL's video cannot start.
 std::unique_ptr<Backend> CreateCanvasBackend(std::string* error,
-                                             std::unique_ptr<FileDialog> dialog);
+                                             std::unique_ptr<LevelChooser> chooser);
 
 }  // namespace game

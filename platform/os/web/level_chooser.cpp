@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
+
+#include "level/level_link.h"
+#include "platform/os/web/page.h"
 
 namespace game {
 namespace {
@@ -32,13 +36,33 @@ constexpr const char* kUploadDir = "/uploads";
 
 }  // namespace
 
-LevelChooser::LevelChooser(std::string bundled_dir, std::string linked_level)
-    : bundled_dir_(std::move(bundled_dir)), linked_level_(std::move(linked_level)) {}
+LevelChooser::LevelChooser(std::string bundled_dir, std::string linked_path)
+    : bundled_dir_(std::move(bundled_dir)), linked_path_(std::move(linked_path)) {}
+
+void LevelChooser::TakeLinkedLevel() {
+  const LinkedLevel linked = LevelFromFragment(PageFragment());
+  if (linked.kind == LinkedLevel::Kind::kNone) return;
+  if (linked.kind != LinkedLevel::Kind::kLevel) {
+    ShowPageMessage(linked.message);
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(linked_path_).parent_path(), ec);
+  std::ofstream out(linked_path_, std::ios::binary | std::ios::trunc);
+  out.write(linked.bytes.data(), static_cast<std::streamsize>(linked.bytes.size()));
+  if (!out) {
+    ShowPageMessage("The level in the address could not be stored, so it was not loaded.");
+    return;
+  }
+  linked_ = true;
+  ShowPageMessage("A level came with the link: \"Load Game\" plays it.");
+}
 
 bool LevelChooser::Start(const OpenDialogRequest& /*request*/, std::string* /*error*/) {
   open_ = true;
-  if (!linked_level_.empty()) {
-    answer_ = std::exchange(linked_level_, std::string());
+  if (std::exchange(linked_, false)) {
+    ClearPageMessage();  // the note that the link brought a level
+    answer_ = linked_path_;
     return true;
   }
   namespace fs = std::filesystem;
@@ -68,7 +92,7 @@ std::optional<std::string> LevelChooser::Poll() {
 }
 
 std::unique_ptr<FileDialog> CreateFileDialog() {
-  return std::make_unique<LevelChooser>("/assets/levels", std::string());
+  return std::make_unique<LevelChooser>("/assets/levels", "/linked/level.csh");
 }
 
 }  // namespace game

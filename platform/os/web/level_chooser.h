@@ -14,17 +14,22 @@ namespace game {
 
 class LevelChooser : public FileDialog {
  public:
-  // `bundled_dir` holds the bundled levels (*.csh); `linked_level`, when not
-  // empty, is the path of a level that came with the page's address: the
-  // first dialog answers it at once, without showing the chooser.
-  LevelChooser(std::string bundled_dir, std::string linked_level);
+  // `bundled_dir` holds the bundled levels (*.csh); a level that comes with
+  // the page's address is kept at `linked_path`.
+  LevelChooser(std::string bundled_dir, std::string linked_path);
+
+  // Takes the level in the page's address, when there is one, as the answer
+  // of the next dialog, given at once without showing the chooser, and says
+  // so on the page. A broken link gets its message instead.
+  void TakeLinkedLevel();
 
   bool Start(const OpenDialogRequest& request, std::string* error) override;
   std::optional<std::string> Poll() override;
 
  private:
   std::string bundled_dir_;
-  std::string linked_level_;
+  std::string linked_path_;
+  bool linked_ = false;  // the next dialog answers linked_path_
   std::optional<std::string> answer_;  // set when the chooser need not be shown
   bool open_ = false;
 };

@@ -25,6 +25,28 @@ EM_JS(char*, js_fragment, (), {
   stringToUTF8(hash, out, size);
   return out;
 });
+EM_JS(int, js_take_link_change, (), {
+  return Module.gamePage ? Module.gamePage.takeLinkChange() : 0;
+});
+EM_JS(int, js_take_press, (), {
+  return Module.gamePage ? Module.gamePage.takePress() : 0;
+});
+EM_JS(void, js_presented, (), {
+  if (Module.gamePage) Module.gamePage.presented();
+});
+EM_JS(void, js_set_playfield_size, (const char* key), {
+  if (Module.gamePage) Module.gamePage.setPlayfieldSize(UTF8ToString(key));
+});
+EM_JS(char*, js_stored_options, (), {
+  const text = (Module.gamePage && Module.gamePage.storedOptions()) || "";
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(void, js_store_options, (const char* text), {
+  if (Module.gamePage) Module.gamePage.storeOptions(UTF8ToString(text));
+});
 // clang-format on
 
 }  // namespace
@@ -32,6 +54,10 @@ EM_JS(char*, js_fragment, (), {
 void ShowPageMessage(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   js_show_message(text.c_str());
+}
+
+void ClearPageMessage() {
+  js_show_message("");
 }
 
 void SetPageCursor(CursorShape shape) {
@@ -42,11 +68,47 @@ void ShowEndPage() {
   js_show_end_page();
 }
 
-std::string PageFragment() {
-  char* raw = js_fragment();
-  std::string fragment(raw);
+namespace {
+std::string Taken(char* raw) {
+  std::string text(raw);
   std::free(raw);
-  return fragment;
+  return text;
+}
+}  // namespace
+
+std::string PageFragment() {
+  return Taken(js_fragment());
+}
+
+bool TakeLinkChange() {
+  return js_take_link_change() != 0;
+}
+
+PagePress TakePagePress() {
+  switch (js_take_press()) {
+    case 1:
+      return PagePress::kReload;
+    case 2:
+      return PagePress::kMenu;
+    default:
+      return PagePress::kNone;
+  }
+}
+
+void PagePresented() {
+  js_presented();
+}
+
+void SetPagePlayfieldSize(const std::string& key) {
+  js_set_playfield_size(key.c_str());
+}
+
+std::string StoredOptions() {
+  return Taken(js_stored_options());
+}
+
+void StoreOptions(const std::string& text) {
+  js_store_options(text.c_str());
 }
 
 }  // namespace game

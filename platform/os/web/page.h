@@ -10,11 +10,30 @@ namespace game {
 
 // Shows a line for the player above the canvas, and on the console.
 void ShowPageMessage(const std::string& text);
+void ClearPageMessage();
 // The mouse cursor over the canvas.
 void SetPageCursor(CursorShape shape);
 // The game has ended: the canvas gives way to "The game has ended".
 void ShowEndPage();
 // What follows "#" in the page's address, without it.
 std::string PageFragment();
+// Whether the address's fragment changed since the last call.
+bool TakeLinkChange();
+
+// The page's own buttons for touch screens, pressed since the last call,
+// one at a time.
+enum class PagePress { kNone, kReload, kMenu };
+PagePress TakePagePress();
+
+// The canvas holds a new picture: the page shows it at its size.
+void PagePresented();
+// How the page shows the canvas: the settings file's word for the
+// playfield size ("1:1", "whole", "fit").
+void SetPagePlayfieldSize(const std::string& key);
+
+// The options kept in the browser's local storage for this page; "" when
+// there are none or the storage cannot be used.
+std::string StoredOptions();
+void StoreOptions(const std::string& text);
 
 }  // namespace game

@@ -36,7 +36,7 @@ done
 
 echo "page size (gzip -9 of each file):"
 total=0
-for f in build/web/*.* build/web/fonts/*; do
+for f in build/web/*.* build/web/fonts/* build/web/icons/*; do
   size=$(gzip -9 -c "$f" | wc -c)
   total=$((total + size))
   printf "  %-40s %9d -> %9d\n" "${f#build/web/}" "$(stat -c %s "$f")" "$size"

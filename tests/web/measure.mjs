@@ -1,6 +1,7 @@
 // Figures of the web page in Debian's headless Chromium, for the record, not
-// checked: the first frame's time after the page's load, and the game's steps
-// per second (each step moves a walker, so each changes the canvas).
+// checked: the first frame's time after navigation, on a first visit and on a
+// second one served by the page's service worker, and the game's steps per
+// second (each step moves a walker, so each changes the canvas).
 //
 //   node measure.mjs PAGE_DIR
 import http from "node:http";
@@ -10,10 +11,13 @@ import path from "node:path";
 import puppeteer from "puppeteer-core";
 
 const dir = path.resolve(process.argv[2] || "build/web");
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".webmanifest": "application/manifest+json", ".png": "image/png", ".svg": "image/svg+xml" };
 const server = http.createServer((req, res) => {
-  const file = path.join(dir, new URL(req.url, "http://x").pathname);
-  if (!file.startsWith(dir + path.sep) || !fs.existsSync(file)) return res.writeHead(404).end();
+  const name = new URL(req.url, "http://x").pathname.replace(/^\/+/, "") || "index.html";
+  const file = path.join(dir, name);
+  if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile())
+    return res.writeHead(404).end();
   res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
   fs.createReadStream(file).pipe(res);
 });
@@ -46,17 +50,27 @@ try {
     };
     requestAnimationFrame(look);
   });
-  const t0 = Date.now();
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html#level=${level}`, { waitUntil: "load" });
-  const loaded = await page.evaluate(() => performance.getEntriesByType("navigation")[0].loadEventEnd);
-  await page.waitForFunction(() => window.firstFrame !== undefined, { timeout: 20000 });
-  const first = await page.evaluate(() => window.firstFrame);
-  console.log(`page load event ${loaded.toFixed(0)} ms, first frame ${first.toFixed(0)} ms after navigation ` +
-              `(${(first - loaded).toFixed(0)} ms after load; ${Date.now() - t0} ms wall)`);
+  const url = `http://127.0.0.1:${server.address().port}/index.html#level=${level}`;
+  const visit = async (which, query) => {
+    const t0 = Date.now();
+    await page.goto(url.replace("#", `?${query}#`), { waitUntil: "load" });
+    const loaded = await page.evaluate(() => performance.getEntriesByType("navigation")[0].loadEventEnd);
+    await page.waitForFunction(() => window.firstFrame !== undefined, { timeout: 20000 });
+    const first = await page.evaluate(() => window.firstFrame);
+    console.log(`${which}: page load event ${loaded.toFixed(0)} ms, first frame ${first.toFixed(0)} ms after navigation ` +
+                `(${(first - loaded).toFixed(0)} ms after load; ${Date.now() - t0} ms wall)`);
+  };
+  await visit("first visit", "first");
+  // The second visit once the service worker has kept every file.
+  await page.waitForFunction(async () => {
+    const names = await caches.keys();
+    return names.length > 0 && (await (await caches.open(names[0])).keys()).length >= 11;
+  }, { timeout: 20000, polling: 100 });
+  await visit("second visit (service worker)", "second");
 
   // Load Game: the level from the address, its walker shown 0.1 s after the load.
   const box = await page.$eval("#canvas", (c) => c.getBoundingClientRect().toJSON());
-  await page.mouse.click(box.left + 381, box.top + 168);
+  await page.mouse.click(box.left + 381 * box.width / 800, box.top + 168 * box.height / 600);
   await new Promise((r) => setTimeout(r, 1500));
   // Every game step moves the walker: count the animation frames in which
   // its band of the canvas changed, over two seconds.

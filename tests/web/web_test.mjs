@@ -28,7 +28,8 @@ const OPTION_ROWS = { x: 300, sound: 16 + 56 + 17, size: 16 + 56 + 34 + 17 };
 
 // ---- A static server for the page's folder ----------------------------------
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream", ".txt": "text/plain" };
+                ".data": "application/octet-stream", ".txt": "text/plain",
+                ".webmanifest": "application/manifest+json", ".png": "image/png", ".svg": "image/svg+xml" };
 function serve(dir) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
@@ -543,6 +544,25 @@ const cases = {
     await game.page.click("#fullscreen-button");
     check(await waitFor("the window again", 2000, () => game.page.evaluate(() => document.fullscreenElement === null)),
           "the button did not leave fullscreen");
+  },
+
+  async "installable, and a second visit starts without the network"(game) {
+    const own = await serve(pageDir);  // a server of its own, stopped below
+    const ownUrl = `http://127.0.0.1:${own.address().port}/index.html`;
+    await game.open(ownUrl);
+    check(await waitFor("the start screen", 5000, () => startScreenShown(game)), "no start screen on the first visit");
+    const manifest = await game.page.evaluate(async () => (await fetch("manifest.webmanifest")).json()).catch(() => null);
+    check(manifest && manifest.icons && manifest.icons.length > 0 && manifest.start_url, "no manifest with icons");
+    const kept = await waitFor("the offline copy", 15000, () => game.page.evaluate(async () => {
+      const names = await caches.keys();
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= 11;
+    }));
+    check(kept, "the service worker kept no copy of the page");
+    own.closeAllConnections();
+    await new Promise((r) => own.close(r));
+    game.log.length = 0;
+    check(await game.open(ownUrl), "the game did not start without the network");
+    check(await waitFor("the start screen", 5000, () => startScreenShown(game)), "no start screen without the network");
   },
 
   async "Quit shows the end page, and the game can be played again"(game, url) {

@@ -11,6 +11,9 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #endif
+#if defined(SDL_VIDEO_DRIVER_WINDOWS)
+#include <windows.h>
+#endif
 
 namespace game {
 
@@ -102,6 +105,23 @@ uint64_t NativeHandle(SDL_Window* window) {
     default:
       return 0;
   }
+}
+
+void GiveKeyboard(SDL_Window* window) {
+  SDL_RaiseWindow(window);
+#if defined(SDL_VIDEO_DRIVER_WINDOWS)
+  // SDL raises without activating. The dialogs leave no window active when
+  // they close (the game's was disabled under them), and keys go to the
+  // active window only.
+  if (const HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(NativeHandle(window)))) {
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+  }
+#else
+  // Without a window manager nothing else gives the front window the keyboard.
+  SDL_SetWindowInputFocus(window);
+#endif
 }
 
 }  // namespace game

@@ -11,6 +11,9 @@ namespace game {
 // The window's X11 id or HWND; 0 where there is none.
 uint64_t NativeHandle(SDL_Window* window);
 
+// Raises the window and gives it the keyboard, as after a dialog closes.
+void GiveKeyboard(SDL_Window* window);
+
 // Makes the top-level window of process `pid` belong to `owner`, so that the
 // window manager keeps it in front of the owner and raises it with it (on
 // X11: WM_TRANSIENT_FOR, the window found through the window manager's list

@@ -403,10 +403,7 @@ class SdlBackend : public Backend {
 
   // The window and the keyboard go to the game, in front of other programs.
   void FocusGame() {
-    if (!native_.shown) return;
-    SDL_RaiseWindow(native_.window.get());
-    // Without a window manager nothing else gives the front window the keyboard.
-    SDL_SetWindowInputFocus(native_.window.get());
+    if (native_.shown) GiveKeyboard(native_.window.get());
   }
 
   // Draws the shown form again: its content, and its last frame over it.

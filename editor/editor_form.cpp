@@ -6,6 +6,7 @@
 #include "game/main_form.h"
 #include "level/level_writer.h"
 #include "platform/application.h"
+#include "platform/file_bytes.h"
 #include "platform/os/replace_file.h"
 #include "platform/utf8_path.h"
 
@@ -16,6 +17,9 @@ constexpr int64_t kAfterLast = 10'000;  // the timeline runs this long past the 
 constexpr int64_t kLongestTimeline = 600'000;
 constexpr uint32_t kPlayTick = 15;  // ms between preview pictures while playing
 constexpr size_t kMostDigits = 10;
+// The largest file whose old bytes a save keeps beside it; a level is a few
+// hundred bytes.
+constexpr uint64_t kMostKeptBytes = 64ull << 20;
 
 bool Exists(const std::string& file) {
   std::error_code ec;
@@ -24,6 +28,16 @@ bool Exists(const std::string& file) {
 
 std::string BaseName(const std::string& file) {
   return Utf8FromPath(PathFromUtf8(file).filename());
+}
+
+// Whether `file` lies in `folder` (both as they resolve on the disk).
+bool InFolder(const std::string& file, const std::string& folder) {
+  if (folder.empty()) return false;
+  std::error_code ec1, ec2;
+  const std::filesystem::path in =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(PathFromUtf8(file), ec1).parent_path(), ec1);
+  const std::filesystem::path dir = std::filesystem::weakly_canonical(PathFromUtf8(folder), ec2);
+  return !ec1 && !ec2 && in == dir;
 }
 
 }  // namespace
@@ -49,6 +63,7 @@ TEditorForm::~TEditorForm() = default;
 bool TEditorForm::Open(const std::string& file, std::string* error) {
   EditorLevel level;
   std::string note;
+  bool odd = false;
   if (!Exists(file)) {
     note = "New level: " + BaseName(file) + " is created at the first save.";
   } else {
@@ -60,16 +75,24 @@ bool TEditorForm::Open(const std::string& file, std::string* error) {
     level = EditorLevel::Read(reader);
     bool cut = false;
     for (const LevelRecord& r : level.beyond) cut = cut || r.name_length > r.PictureName.size();
-    if (reader.lf_line_ends() > 0 || !reader.ignored_text().empty() || !reader.warnings().empty() ||
-        cut) {
+    odd = reader.lf_line_ends() > 0 || !reader.ignored_text().empty() || !reader.warnings().empty() ||
+          cut;
+    if (odd) {
       note =
           "This file holds text the game reads otherwise or skips (lone LF line ends, text after "
-          "numbers, unreadable numbers); saving writes the level as shown, in the plain form.";
+          "numbers, unreadable numbers); saving asks first, writes the level as shown in the plain "
+          "form and keeps the old file as " + BaseName(file) + ".bak.";
     } else {
       note = "Opened " + BaseName(file) + ".";
     }
   }
+  if (InFolder(file, assets_.levels_dir))
+    note = "Opened " + BaseName(file) + ", a level that comes with the game: it stays as it is, "
+           "so saving asks for a new name.";
   file_ = file;
+  odd_file_ = odd;
+  confirm_save_ = false;
+  kept_.clear();
   edits_ = LevelEdits(std::move(level));
   selected_.reset();
   typed_.clear();
@@ -126,6 +149,7 @@ PlaceArea TEditorForm::Area() const {
 void TEditorForm::Changed() {
   preview_.reset();
   confirm_back_ = false;
+  confirm_save_ = false;
   if (cursor_) cursor_ = std::min(*cursor_, TimelineEnd());
   View.Invalidate();
 }
@@ -133,23 +157,56 @@ void TEditorForm::Changed() {
 // --- Files ---
 
 bool TEditorForm::SaveTo(const std::string& file) {
-  std::string error;
-  if (!ReplaceFile(file, edits_.level().Text(), &error)) {
+  auto fail = [this](const std::string& error) {
     Say("Not saved: " + error);
     app().backend().ShowErrorBox(app().Title(), "The level was not saved.\n" + error);
     return false;
+  };
+  // The first save over a file this editor did not write keeps its old
+  // bytes beside it.
+  std::string kept;
+  if (file != kept_ && Exists(file)) {
+    std::vector<uint8_t> old;
+    std::string error;
+    if (!ReadFileBytes(file, kMostKeptBytes, &old, &error) ||
+        !ReplaceFile(file + ".bak", std::string_view(reinterpret_cast<const char*>(old.data()), old.size()),
+                     &error))
+      return fail("the old file could not be kept as " + BaseName(file) + ".bak: " + error);
+    kept = BaseName(file) + ".bak";
   }
+  std::string error;
+  if (!ReplaceFile(file, edits_.level().Text(), &error)) return fail(error);
   file_ = file;
+  kept_ = file;
+  odd_file_ = false;
+  confirm_save_ = false;
   edits_.MarkSaved();
   confirm_back_ = false;
-  Say("Saved " + BaseName(file) + ".");
+  Say("Saved " + BaseName(file) + "." + (kept.empty() ? "" : " The old file is kept as " + kept + "."));
   return true;
 }
 
 bool TEditorForm::Save() {
-  if (!file_.empty()) return SaveTo(file_);
-  SaveAs();
-  return false;
+  if (file_.empty()) {
+    SaveAs();
+    return false;
+  }
+  if (InFolder(file_, assets_.levels_dir)) {
+    Say("The levels that come with the game stay as they are: save this one under a new name.");
+    SaveAs();
+    return false;
+  }
+  if (!edits_.Modified() && Exists(file_)) {
+    Say("Nothing to save: " + BaseName(file_) + " holds the level as shown.");
+    return true;
+  }
+  if (odd_file_ && !confirm_save_) {
+    confirm_save_ = true;
+    Say(BaseName(file_) + " did not read as a clean level. Ctrl+S again replaces it with the level "
+        "as shown, and keeps the old file as " + BaseName(file_) + ".bak.");
+    return false;
+  }
+  return SaveTo(file_);
 }
 
 void TEditorForm::SaveAs() {
@@ -158,7 +215,12 @@ void TEditorForm::SaveAs() {
   dialog_.SaveMode = true;
   dialog_.ConfirmOverwrite = true;
   dialog_.ExecuteThen([this](bool chosen) {
-    if (chosen) SaveTo(dialog_.FileName);
+    if (!chosen) return;
+    if (InFolder(dialog_.FileName, assets_.levels_dir)) {
+      Say("The levels that come with the game stay as they are: choose a name in another folder.");
+      return;
+    }
+    SaveTo(dialog_.FileName);
   });
 }
 

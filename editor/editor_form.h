@@ -43,10 +43,16 @@ class TEditorForm : public Form {
   std::function<void()> OnBack;
 
   // --- Commands ---
-  // Ctrl+S: to the file; a failure says why and keeps the level. A level
-  // without a file yet asks for a name first, as SaveAs, and returns false.
+  // Ctrl+S: to the file; a failure says why and keeps the level. Nothing is
+  // written when nothing changed. A file that did not read as a clean level
+  // is replaced only at a second Ctrl+S in a row. The first save over a file
+  // keeps its old bytes as NAME.bak beside it. A level without a file yet,
+  // or one that comes with the game, asks for a name first, as SaveAs. True
+  // when the file holds the level as shown.
   bool Save();
-  void SaveAs();  // Ctrl+Shift+S: under a name asked with the save dialog
+  // Ctrl+Shift+S: under a name asked with the save dialog, never in the
+  // folder of the levels that come with the game.
+  void SaveAs();
   void Test();    // Enter or "Test": plays the level in the game; Esc comes back
   void Back();    // Esc or "Back": asks first when there are unsaved changes
   // A new soldier for a click on empty ground; says so when all slots are taken.
@@ -102,6 +108,9 @@ class TEditorForm : public Form {
   std::optional<int> selected_;
   std::string typed_;          // digits typed for the selected soldier's delay
   bool confirm_back_ = false;  // Esc was pressed once with unsaved changes
+  bool odd_file_ = false;      // the file did not read as a clean level
+  bool confirm_save_ = false;  // Ctrl+S was pressed once over such a file
+  std::string kept_;           // the file whose old bytes are kept, or that this editor made
   std::optional<int64_t> cursor_;
   std::unique_ptr<LevelPreview> preview_;  // of the level as it stands; made when wanted
   TTimer play_timer_;

@@ -73,8 +73,8 @@ std::vector<Shown> ReadBack(const std::string& file) {
 class EditorSession {
  public:
   explicit EditorSession(const std::string& file, int desktop_width = 1024,
-                         int desktop_height = 768)
-      : game(60, GAME_SOURCE_ASSETS, desktop_width, desktop_height) {
+                         int desktop_height = 768, const std::string& assets = GAME_SOURCE_ASSETS)
+      : game(60, assets, desktop_width, desktop_height) {
     // As `game --edit FILE` starts, but counting the ways out instead of ending.
     std::string error;
     EXPECT_TRUE(game.program->StartEditing(file, &error)) << error;
@@ -383,14 +383,124 @@ TEST(EditorFiles, RecordsTheGameIgnoresOrStopsAtAreListedAndKept) {
 TEST(EditorFiles, AFileReadOtherwiseThanItsTextIsSavedPlainAfterAWarning) {
   const fs::path dir = ScratchDir("plain");
   const fs::path file = dir / "lf.csh";
-  { std::ofstream(file, std::ios::binary) << "1\nMenr\n40 px\n380\n500\nMenl\n300\n380\n2500\n"; }
+  const std::string old = "1\nMenr\n40 px\n380\n500\nMenl\n300\n380\n2500\n";
+  { std::ofstream(file, std::ios::binary) << old; }
   EditorSession s(file.string());
   EXPECT_NE(s.Editor().Message().find("plain form"), std::string::npos) << s.Editor().Message();
   const std::vector<Shown> shown = ShownBy(s.Editor().Edits().level());
   EXPECT_EQ(shown, (std::vector<Shown>{{0, "Menr", 40, 380, 500}, {1, "Menl", 300, 380, 2500}}));
+  // Unchanged, it is not saved; changed and back, it is saved at the second Ctrl+S.
+  EXPECT_TRUE(s.Editor().Save());
+  EXPECT_EQ(ReadBytes(file), old);
+  s.Editor().Select(0);
+  s.Editor().Flip();
+  s.Editor().Flip();
+  EXPECT_FALSE(s.Editor().Save());
+  EXPECT_EQ(ReadBytes(file), old);
   ASSERT_TRUE(s.Editor().Save());
   EXPECT_EQ(ReadBack(file.string()), shown);
   EXPECT_EQ(ReadBytes(file), "1\r\nMenr\r\n40\r\n380\r\n500\r\nMenl\r\n300\r\n380\r\n2500\r\n");
+  EXPECT_EQ(ReadBytes(dir / "lf.csh.bak"), old);
+}
+
+// Saving never destroys: what Ctrl+S does to files of every kind, unchanged
+// or after one soldier placed, pressed once or twice in a row.
+TEST(EditorFiles, SavingAsksBeforeReplacingWhatIsNotALevelAndKeepsTheOldFile) {
+  std::string noise;
+  for (uint32_t x = 12345, i = 0; i < 400; ++i) noise.push_back(static_cast<char>((x = x * 1103515245 + 12345) >> 16));
+  const std::string clean = "0\r\nMenr\r\n40\r\n380\r\n500\r\n";
+  const std::string script = "#!/bin/csh\nset levels = `ls *.csh`\nforeach f ($levels)\n  echo $f\nend\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool edit;
+    int presses;
+    bool written;
+    const char* said;
+  } cases[] = {
+      {"a level, unchanged", clean, false, 1, false, "Nothing to save"},
+      {"a level, changed", clean, true, 1, true, "The old file is kept as a.csh.bak"},
+      {"random bytes, unchanged", noise, false, 2, false, "Nothing to save"},
+      {"random bytes, changed, one Ctrl+S", noise, true, 1, false, "Ctrl+S again replaces it"},
+      {"random bytes, changed, two Ctrl+S", noise, true, 2, true, "The old file is kept as a.csh.bak"},
+      {"a C shell script, changed, one Ctrl+S", script, true, 1, false, "did not read as a clean level"},
+      {"a C shell script, changed, two Ctrl+S", script, true, 2, true, "The old file is kept"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ScratchDir("never-destroys");
+    const fs::path file = dir / "a.csh";
+    { std::ofstream(file, std::ios::binary) << c.bytes; }
+    EditorSession s(file.string());
+    if (c.edit) s.Click(600, 200);
+    for (int i = 0; i < c.presses; ++i) s.Key('S', kCtrl);
+    s.Settle();
+    if (c.written) {
+      EXPECT_EQ(ReadBytes(file), s.Editor().Edits().level().Text());
+      EXPECT_EQ(ReadBytes(dir / "a.csh.bak"), c.bytes);
+      EXPECT_FALSE(s.Editor().Edits().Modified());
+    } else {
+      EXPECT_EQ(ReadBytes(file), c.bytes);
+      EXPECT_FALSE(fs::exists(dir / "a.csh.bak"));
+    }
+    EXPECT_NE(s.Editor().Message().find(c.said), std::string::npos) << s.Editor().Message();
+    EXPECT_TRUE(s.game.backend.DialogRequests().empty());
+  }
+}
+
+TEST(EditorFiles, AChangeBetweenTwoCtrlSAsksAgain) {
+  const fs::path file = ScratchDir("asks-again") / "a.csh";
+  const std::string script = "#!/bin/csh\necho level\n";
+  { std::ofstream(file, std::ios::binary) << script; }
+  EditorSession s(file.string());
+  s.Click(600, 200);
+  s.Key('S', kCtrl);
+  s.Settle();
+  s.Click(300, 200);
+  s.Key('S', kCtrl);
+  s.Settle();
+  EXPECT_EQ(ReadBytes(file), script);
+}
+
+TEST(EditorFiles, TheOldFileKeptIsTheOneOpenedNotAnEarlierSave) {
+  const fs::path dir = ScratchDir("bak-once");
+  const fs::path file = dir / "a.csh";
+  const std::string first = "0\r\nMenr\r\n40\r\n380\r\n500\r\n";
+  { std::ofstream(file, std::ios::binary) << first; }
+  EditorSession s(file.string());
+  for (int x : {600, 300}) {
+    s.Click(x, 200);
+    s.Key('S', kCtrl);
+    s.Settle();
+    EXPECT_EQ(ReadBytes(file), s.Editor().Edits().level().Text());
+  }
+  EXPECT_EQ(ReadBytes(dir / "a.csh.bak"), first);
+}
+
+// The levels that come with the game open read-only: Ctrl+S asks for a new
+// name, and a name in their folder is refused.
+TEST(EditorFiles, ABundledLevelIsSavedOnlyUnderANewName) {
+  const fs::path dir = ScratchDir("bundled");
+  fs::copy(GAME_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive);
+  const fs::path level = dir / "assets" / "levels" / "level1.csh";
+  const std::string bytes = ReadBytes(level);
+  EditorSession s(level.string(), 1024, 768, (dir / "assets").string());
+  EXPECT_NE(s.Editor().Message().find("comes with the game"), std::string::npos) << s.Editor().Message();
+  s.Click(600, 200);
+  s.game.backend.ScriptDialog(level.string());
+  s.Key('S', kCtrl);
+  s.Settle();
+  ASSERT_EQ(s.game.backend.DialogRequests().size(), 1u);
+  EXPECT_EQ(ReadBytes(level), bytes);
+  EXPECT_FALSE(fs::exists(level.string() + ".bak"));
+  EXPECT_NE(s.Editor().Message().find("another folder"), std::string::npos) << s.Editor().Message();
+  const fs::path mine = dir / "mine.csh";
+  s.game.backend.ScriptDialog(mine.string());
+  s.Key('S', kCtrl);
+  s.Settle();
+  EXPECT_EQ(ReadBytes(level), bytes);
+  EXPECT_EQ(ReadBytes(mine), s.Editor().Edits().level().Text());
+  EXPECT_EQ(s.Editor().FileName(), mine.string());
 }
 
 TEST(EditorFiles, ANewFileIsCreatedAtTheFirstSave) {

@@ -25,6 +25,9 @@ namespace game::testing {
 
 constexpr int64_t kMs = 1000;
 
+// What went wrong in a piece of a test, one line each.
+using Problems = std::vector<std::string>;
+
 class GameHarness {
  public:
   explicit GameHarness(int refresh_hz = 60, const std::string& assets = GAME_SOURCE_ASSETS,

@@ -488,7 +488,6 @@ TEST_F(LevelFile, HundredMegabyteLineReadsInLittleMemory) {
     for (const auto& w : reader.ignored_text()) ignored.push_back(Show(w));
     EXPECT_EQ(ignored, c.ignored);
     EXPECT_LT(game::testing::PeakResidentBytes() - peak_before, 16 << 20) << "bytes more at the peak";
-    fs::remove(path);
   }
 }
 

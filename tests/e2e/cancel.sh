@@ -16,15 +16,11 @@ printf '1\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n60\r\n400\r\n300\r\n' >"$level"
 
 wait_start_screen
 
-# dialog_up / open_dialog: "Load Game" (the second button, 221,128 321x81), then
-# the dialog a second later.
-dialog_up() { xdotool search --onlyvisible --class zenity >/dev/null 2>&1; }
-dialog_gone() { ! dialog_up; }
+# open_dialog: "Load Game", then the dialog a second later.
 open_dialog() {
-  click_at "$start_screen" 380 170
+  press_button load
   poll 20 dialog_up || fail "no file dialog"
-  dialog=$(xdotool search --onlyvisible --class zenity | tail -n 1)
-  timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  focus_dialog
 }
 
 # vest TOP: the red vest pixels in the 100-row band from TOP down, where a

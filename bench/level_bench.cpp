@@ -26,7 +26,8 @@ BENCHMARK(LongNameLine)->Arg(1)->Arg(16)->Arg(100)->Unit(benchmark::kMillisecond
 void LongTextAfterANumber(benchmark::State& state) {
   const size_t length = static_cast<size_t>(state.range(0)) << 20;
   const std::string bytes = "0 " + std::string(length, 'M');
-  for (auto _ : state) benchmark::DoNotOptimize(LevelFileReader::FromBytes(bytes, kChunk).LastIndex());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(LevelFileReader::FromBytes(bytes, kChunk).LastIndex());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(LongTextAfterANumber)->Arg(1)->Arg(16)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -246,7 +246,8 @@ TEST_F(EndpointTest, UnusableFolderMeansNoEndpoint) {
 }
 
 TEST_F(EndpointTest, RefusesAFolderOfAnotherUser) {
-  if (geteuid() != 0) return ExpectToPassAsRootInAUserNamespace("EndpointTest.RefusesAFolderOfAnotherUser");
+  if (geteuid() != 0)
+    return ExpectToPassAsRootInAUserNamespace("EndpointTest.RefusesAFolderOfAnotherUser");
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
   testing::internal::CaptureStderr();
@@ -331,7 +332,8 @@ TEST_F(EndpointTest, DefaultShareIsSixteen) {
 // Sending as another user takes the right to claim other credentials: root's,
 // or root's in a user namespace (see ExpectToPassAsRootInAUserNamespace).
 TEST_F(EndpointTest, DropsDatagramsOfOtherUsers) {
-  if (geteuid() != 0) return ExpectToPassAsRootInAUserNamespace("EndpointTest.DropsDatagramsOfOtherUsers");
+  if (geteuid() != 0)
+    return ExpectToPassAsRootInAUserNamespace("EndpointTest.DropsDatagramsOfOtherUsers");
   ActivationEndpoint endpoint(folder);
   ASSERT_TRUE(endpoint.Listening());
 

@@ -248,7 +248,7 @@ std::function<void(GameHarness&, Problems&)> WalkerAt(int slot, double x, double
   return [=](GameHarness& game, Problems& problems) {
     const ImageSprite* w = game.Walker(slot);
     const TTimer& start = *game.Main().StartTimers[slot];
-    const double step = slot == 0 ? 5 : 0;
+    const double step = slot == 0 ? design::kWalkStep : 0;
     if (!w || std::abs(w->PosX - x) > step || w->PosY != y || !w->Frames() || w->Shown) {
       std::ostringstream said;
       said << "walker " << slot << " not placed hidden at " << x << ", " << y;

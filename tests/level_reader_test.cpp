@@ -487,7 +487,8 @@ TEST_F(LevelFile, HundredMegabyteLineReadsInLittleMemory) {
     std::vector<std::string> ignored;
     for (const auto& w : reader.ignored_text()) ignored.push_back(Show(w));
     EXPECT_EQ(ignored, c.ignored);
-    EXPECT_LT(game::testing::PeakResidentBytes() - peak_before, 16 << 20) << "bytes more at the peak";
+    EXPECT_LT(game::testing::PeakResidentBytes() - peak_before, 16 << 20)
+        << "bytes more at the peak";
   }
 }
 

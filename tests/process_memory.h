@@ -5,6 +5,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// (after windows.h, which it builds on)
 #include <psapi.h>
 #else
 #include <unistd.h>
@@ -36,9 +37,15 @@ inline PROCESS_MEMORY_COUNTERS MemoryCounters() {
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
   return counters;
 }
-inline int64_t ResidentBytes() { return static_cast<int64_t>(MemoryCounters().WorkingSetSize); }
-inline bool ResetPeakResident() { return false; }
-inline int64_t PeakResidentBytes() { return static_cast<int64_t>(MemoryCounters().PeakWorkingSetSize); }
+inline int64_t ResidentBytes() {
+  return static_cast<int64_t>(MemoryCounters().WorkingSetSize);
+}
+inline bool ResetPeakResident() {
+  return false;
+}
+inline int64_t PeakResidentBytes() {
+  return static_cast<int64_t>(MemoryCounters().PeakWorkingSetSize);
+}
 #else
 // Resident bytes, from /proc/self/statm.
 inline int64_t ResidentBytes() {

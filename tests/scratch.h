@@ -21,13 +21,15 @@ class Scratch {
     namespace fs = std::filesystem;
     std::random_device random;
     for (int tries = 0; tries < 100 && path_.empty(); ++tries) {
-      const fs::path candidate = fs::temp_directory_path() / ("game-test-" + std::to_string(random()));
+      const fs::path candidate =
+          fs::temp_directory_path() / ("game-test-" + std::to_string(random()));
       std::error_code ec;
       if (fs::create_directory(candidate, ec)) path_ = candidate;
     }
     if (path_.empty()) throw std::runtime_error("no scratch folder could be made");
     fs::permissions(path_, access == kOwnerOnly ? fs::perms::owner_all
-                                                : fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+                                                : fs::perms::owner_all | fs::perms::group_exec |
+                                                      fs::perms::others_exec);
   }
   ~Scratch() {
     std::error_code ec;

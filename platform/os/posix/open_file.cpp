@@ -16,7 +16,9 @@ int OpenToRead(const std::string& path) {
 bool DescribeOpenFile(int fd, FileKind* kind, uint64_t* size) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
-  *kind = S_ISREG(st.st_mode) ? FileKind::kRegular : S_ISDIR(st.st_mode) ? FileKind::kFolder : FileKind::kOther;
+  *kind = S_ISREG(st.st_mode)   ? FileKind::kRegular
+          : S_ISDIR(st.st_mode) ? FileKind::kFolder
+                                : FileKind::kOther;
   *size = static_cast<uint64_t>(st.st_size);
   return true;
 }

@@ -2,10 +2,10 @@
 // as UTF-16 instead.
 #include "platform/os/open_file.h"
 
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <climits>
@@ -22,7 +22,8 @@ int OpenToRead(const std::string& path) {
   // the reason given is the true one.
   if (fd < 0 && errno == EACCES) {
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) errno = EISDIR;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      errno = EISDIR;
   }
   return fd;
 }
@@ -31,7 +32,9 @@ bool DescribeOpenFile(int fd, FileKind* kind, uint64_t* size) {
   struct _stat64 st {};
   if (::_fstat64(fd, &st) != 0) return false;
   const auto type = st.st_mode & _S_IFMT;
-  *kind = type == _S_IFREG ? FileKind::kRegular : type == _S_IFDIR ? FileKind::kFolder : FileKind::kOther;
+  *kind = type == _S_IFREG   ? FileKind::kRegular
+          : type == _S_IFDIR ? FileKind::kFolder
+                             : FileKind::kOther;
   *size = static_cast<uint64_t>(st.st_size);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "level/escaped.h"
 #include "platform/os/open_file.h"
 
 namespace game {
@@ -413,16 +414,7 @@ std::string DescribeWarning(const std::string& file, const LevelWarning& warning
   std::string out = file + ":" + std::to_string(warning.line) + ": " + warning.message;
   if (warning.text.empty()) return out;
   out += ": \"";
-  for (const char ch : warning.text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out += ch;
-    } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += c == '"' || c == '\\' ? std::string{'\\', ch}
-                                   : std::string{'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-    }
-  }
+  out += Escaped(warning.text, EscapeStyle::kQuoted);
   return out + "\"";
 }
 

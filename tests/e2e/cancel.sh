@@ -16,13 +16,6 @@ printf '1\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n60\r\n400\r\n300\r\n' >"$level"
 
 wait_start_screen
 
-# open_dialog: "Load Game", then the dialog a second later.
-open_dialog() {
-  press_button load
-  poll 20 dialog_up || fail "no file dialog"
-  focus_dialog
-}
-
 # vest TOP: the red vest pixels in the 100-row band from TOP down, where a
 # soldier standing at that Y shows. Prints the count.
 vest() {
@@ -31,9 +24,7 @@ vest() {
 }
 on_the_grass() { (( $(vest 400) > 30 )); }
 
-open_dialog
-xdotool type --delay 20 "$level"
-xdotool key Return
+choose_in_dialog "$level"
 poll 20 dialog_gone || fail "the dialog did not close"
 poll 20 on_the_grass || fail "the soldier did not appear"
 

@@ -14,12 +14,7 @@ printf '1\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n60\r\n400\r\n300\r\n' >"$level"
 
 wait_start_screen
 
-# "Load Game", then the dialog a second later.
-press_button load
-poll 20 dialog_up || fail "no file dialog"
-focus_dialog
-xdotool type --delay 20 "$level"
-xdotool key Return
+choose_in_dialog "$level"
 poll 20 dialog_gone || fail "the dialog did not close"
 
 # Red vest pixels in the walker's band of the playfield (it stands at y 400,

@@ -17,12 +17,7 @@ level="$shot_dir/missing picture.csh"
 printf '1\r\nMenr\r\n40\r\n380\r\n500\r\nNope\r\n300\r\n380\r\n100\r\n' >"$level"
 wait_start_screen
 
-# "Load Game", the level typed into the dialog.
-press_button load
-poll 20 dialog_up || fail "no file dialog"
-focus_dialog
-xdotool type --delay 20 "$level"
-xdotool key Return
+choose_in_dialog "$level"
 
 # The report: a zenity box with the game's title and the message.
 report_up() { pgrep -f -- "--text=Image 'Nope' not found." >/dev/null; }

@@ -166,6 +166,20 @@ focus_dialog() {
   timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 }
 
+# open_dialog: "Load Game", then the dialog a second later, with the keyboard.
+open_dialog() {
+  press_button load
+  poll 20 dialog_up || fail "no file dialog"
+  focus_dialog
+}
+
+# choose_in_dialog FILE: "Load Game", and FILE typed into the dialog.
+choose_in_dialog() {
+  open_dialog
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+
 # focus_game: gives the game's window the keyboard, as a player's click or
 # the window manager would.
 focus_game() {

@@ -122,8 +122,10 @@ std::pair<int, std::string> RunProgram(const std::vector<std::string>& argv) {
 // the uidmap package). Not root, a test runs itself again in such a
 // namespace; where none can be made it fails rather than be skipped unseen.
 void ExpectToPassAsRootInAUserNamespace(const std::string& test) {
-  const auto [status, said] = RunProgram({"unshare", "--user", "--map-root-user", "--map-auto",
-                                          "/proc/self/exe", "--gtest_filter=" + test});
+  // This program by its own path: /proc/self/exe would name unshare there.
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const auto [status, said] = RunProgram(
+      {"unshare", "--user", "--map-root-user", "--map-auto", self, "--gtest_filter=" + test});
   EXPECT_EQ(status, 0) << "not root, and the test did not pass in a user namespace with a second "
                           "user (this needs newuidmap and subordinate ids in /etc/subuid):\n"
                        << said;

@@ -20,6 +20,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/ttf_font.h"
 #include "platform/utf8_path.h"
+#include "scratch.h"
 
 namespace game::testing {
 
@@ -163,11 +164,11 @@ class GameHarness {
   }
 };
 
-// Writes a level file (lines joined with CR LF) into a scratch folder.
+// Writes a level file (lines joined with CR LF) into the test program's own
+// scratch folder, removed when the program ends.
 inline std::string WriteLevel(const std::string& name, const std::vector<std::string>& lines) {
-  const auto dir = std::filesystem::temp_directory_path() / "game-test-levels";
-  std::filesystem::create_directories(dir);
-  const auto path = dir / PathFromUtf8(std::to_string(::getpid()) + "-" + name + ".csh");
+  static const Scratch scratch;
+  const auto path = scratch.path() / PathFromUtf8(name + ".csh");
   std::ofstream out(path, std::ios::binary);
   for (const std::string& line : lines) out << line << "\r\n";
   return Utf8FromPath(path);

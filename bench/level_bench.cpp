@@ -1,6 +1,7 @@
 // How fast the level reader gets through long lines: a name line and a
 // number's trailing text of many megabytes, in chunks as from a file. Both
-// should read at the speed of a memory scan, whatever the line's length.
+// should read at the speed of a memory scan, whatever the line's length (the
+// reader takes its own copy of the bytes each time, which counts too).
 #include <benchmark/benchmark.h>
 
 #include <string>

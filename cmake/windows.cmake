@@ -20,9 +20,12 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/game_icon.rc
 set(GAME_MAIN_SOURCES ${CMAKE_BINARY_DIR}/game_icon.rc)
 
 # Programs run under Wine, each in the build folder's own Wine setup. Tests
-# are listed when ctest runs, so building needs no Wine.
+# are listed when ctest runs, so building needs no Wine. Test programs run by
+# wine-test.sh, which runs one again only when Wine failed to start it; the
+# end-to-end scripts start the game by wine-run.sh themselves.
 set(GAME_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${GAME_WINEPREFIX})
+set(GAME_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-test.sh ${GAME_WINEPREFIX})
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 # Release programs go without their symbols.

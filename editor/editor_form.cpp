@@ -344,11 +344,6 @@ void TEditorForm::AddDelay(int64_t ms) {
 
 bool TEditorForm::KeyDown(int key, uint32_t shift) {
   const bool ctrl = (shift & kCtrl) != 0, with_shift = (shift & kShift) != 0;
-  // Alt+F4 closes the editor's window, as the window's close button does.
-  if (key == kKeyF4 && (shift & kAlt)) {
-    Back();
-    return true;
-  }
   if (ScreenTooSmall()) {
     if (key == kKeyEscape) Back();
     return true;  // the editor takes every key, so none reaches the game's menu

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "game/inventory.h"
+#include "level/escaped.h"
+#include "platform/picture_list.h"
 #include "rules/shooting.h"
 #include "rules/walker.h"
 
@@ -42,17 +44,10 @@ Field TheField() {
           Down(Picture("Menr")), Across(Picture("Shot1"))};
 }
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The picture the game finds for a name: whole names, ASCII case ignored.
+// The picture the game finds for a name, by the picture list's own rule.
 const PictureSpec* FindPicture(std::string_view name) {
   for (const PictureSpec& picture : kPictures) {
-    if (std::equal(picture.name.begin(), picture.name.end(), name.begin(), name.end(),
-                   [](char a, char b) { return LowerAscii(a) == LowerAscii(b); })) {
-      return &picture;
-    }
+    if (SameName(picture.name, name)) return &picture;
   }
   return nullptr;
 }
@@ -85,21 +80,9 @@ std::string Str(int64_t n) {
 
 // The file's text in a message: bytes beyond printable ASCII as \xNN, and
 // shortened after 40 characters.
-std::string Escaped(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+std::string Shown(std::string_view text) {
   constexpr size_t kShown = 40;
-  std::string out;
-  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += text[i];
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += text[i];
-    } else {
-      out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-    }
-  }
+  std::string out = Escaped(text.substr(0, kShown), EscapeStyle::kQuoted);
   if (text.size() > kShown) out += "...";
   return out;
 }
@@ -107,7 +90,7 @@ std::string Escaped(std::string_view text) {
 // Built piece by piece: GCC 12 at -O3 warns falsely about "literal" + std::string.
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
-  quoted += Escaped(text);
+  quoted += Shown(text);
   quoted += '"';
   return quoted;
 }
@@ -178,7 +161,7 @@ Unreadable ExplainUnreadable(const LevelWarning& w) {
             head + ", not " + number + ": a number has no decimal point (write " + number + ")"};
   }
   return {"glued number", head + ", not " + number + ": text glued to a number makes it 0 (write " +
-                              number + ", or " + number + " " + Escaped(text.substr(i)) +
+                              number + ", or " + number + " " + Shown(text.substr(i)) +
                               " with a blank)"};
 }
 

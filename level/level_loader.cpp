@@ -1,8 +1,8 @@
 #include "level/level_loader.h"
 
 #include <cstdio>
-#include <cstring>
 
+#include "level/escaped.h"
 #include "platform/error.h"
 #include "rules/walker.h"
 
@@ -10,16 +10,9 @@ namespace game {
 
 std::string ShowName(const std::string& name, size_t full_length) {
   constexpr size_t kShown = 200;  // characters of the message, escapes included
-  std::string out;
-  size_t i = 0;
-  for (; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    char piece[8] = {static_cast<char>(c), '\0'};
-    if (c < 0x20 || c >= 0x7F) std::snprintf(piece, sizeof piece, "\\x%02X", c);
-    if (out.size() + std::strlen(piece) > kShown) break;
-    out += piece;
-  }
-  if (i < full_length) out += "...";
+  size_t used = 0;
+  std::string out = Escaped(name, EscapeStyle::kPlain, kShown, &used);
+  if (used < full_length) out += "...";
   return out;
 }
 

@@ -1,14 +1,12 @@
 #include "level/level_reader.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <utility>
 
+#include "level/escaped.h"
 #include "platform/os/open_file.h"
 
 namespace game {
@@ -89,17 +87,18 @@ ByteSource ByteSource::FromFile(const std::string& path) {
     source.error_ = std::strerror(errno);
     return source;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  FileKind kind{};
+  uint64_t size = 0;
+  if (!DescribeOpenFile(fd, &kind, &size)) {
     source.error_ = std::strerror(errno);
-  } else if (S_ISDIR(st.st_mode)) {
+  } else if (kind == FileKind::kFolder) {
     source.error_ = std::strerror(EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
+  } else if (kind != FileKind::kRegular) {
     // A pipe or device could not be read twice, and might never end.
     source.error_ = "not a regular file";
   }
   if (!source.error_.empty()) {
-    ::close(fd);
+    CloseFile(fd);
     return source;
   }
   source.fd_ = fd;
@@ -138,7 +137,7 @@ ByteSource::~ByteSource() {
 }
 
 void ByteSource::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseFile(fd_);
   fd_ = -1;
   buffer_.reset();
   memory_ = {};
@@ -150,14 +149,11 @@ std::string_view ByteSource::NextChunk() {
     memory_.remove_prefix(chunk.size());
     return chunk;
   }
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.get(), kFileChunk);
-    if (n > 0) return {buffer_.get(), static_cast<size_t>(n)};
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error_ = std::string("read error: ") + std::strerror(errno);
-    Close();
-    return {};
-  }
+  const int64_t n = ReadSome(fd_, buffer_.get(), kFileChunk);
+  if (n > 0) return {buffer_.get(), static_cast<size_t>(n)};
+  if (n < 0) error_ = std::string("read error: ") + std::strerror(errno);
+  Close();
+  return {};
 }
 
 // ---- FieldReader ----
@@ -418,16 +414,7 @@ std::string DescribeWarning(const std::string& file, const LevelWarning& warning
   std::string out = file + ":" + std::to_string(warning.line) + ": " + warning.message;
   if (warning.text.empty()) return out;
   out += ": \"";
-  for (const char ch : warning.text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out += ch;
-    } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += c == '"' || c == '\\' ? std::string{'\\', ch}
-                                   : std::string{'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-    }
-  }
+  out += Escaped(warning.text, EscapeStyle::kQuoted);
   return out + "\"";
 }
 

@@ -161,13 +161,17 @@ void Application::Dispatch(const Event& event, bool modal) {
       const uint32_t shortcut = ShortCutOf(event.key, event.shift);
       // The key goes to its own form's menu first, then to the main form's.
       if (form && form->Menu && form->Menu->IsShortCut(shortcut)) break;
+      // Alt+F4 closes the window, as the system menu would, whatever the form
+      // does with other keys.
+      if (shortcut == kAltF4) {
+        if (form && form->OnClose) Guard(form->OnClose);
+        break;
+      }
       bool taken = false;
       if (form) Guard([&] { taken = form->KeyDown(event.key, event.shift); });
       if (taken) break;
       Form* main = MainForm();
-      if (main && main != form && main->Menu && main->Menu->IsShortCut(shortcut)) break;
-      // Alt+F4 closes the window, as the system menu would.
-      if (shortcut == kAltF4 && form && form->OnClose) Guard(form->OnClose);
+      if (main && main != form && main->Menu) main->Menu->IsShortCut(shortcut);
       break;
     }
     case EventType::kMessage:

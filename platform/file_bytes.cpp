@@ -1,8 +1,5 @@
 #include "platform/file_bytes.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -28,23 +25,23 @@ bool ReadFileBytes(const std::string& path, uint64_t max_bytes, std::vector<uint
   // The size as the file system tells it, so that a huge file is refused
   // without reading it; the loop below still stops at the limit, for files
   // that grow or have no size (a pipe).
-  struct stat st {};
-  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (sized && static_cast<uint64_t>(st.st_size) > max_bytes) {
-    ::close(fd);
+  FileKind kind{};
+  uint64_t size = 0;
+  const bool sized = DescribeOpenFile(fd, &kind, &size) && kind == FileKind::kRegular;
+  if (sized && size > max_bytes) {
+    CloseFile(fd);
     *reason = TooLarge(max_bytes);
     return false;
   }
   bytes->clear();
-  if (sized) bytes->reserve(static_cast<size_t>(st.st_size));
+  if (sized) bytes->reserve(static_cast<size_t>(size));
   uint8_t buffer[65536];
   bool too_large = false;
   bool read_error = false;
   for (;;) {
-    const auto n = ::read(fd, buffer, sizeof buffer);
+    const int64_t n = ReadSome(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
-      if (errno == EINTR) continue;
       read_error = true;
       break;
     }
@@ -54,7 +51,7 @@ bool ReadFileBytes(const std::string& path, uint64_t max_bytes, std::vector<uint
     }
     bytes->insert(bytes->end(), buffer, buffer + n);
   }
-  ::close(fd);
+  CloseFile(fd);
   if (too_large) {
     bytes->clear();
     *reason = TooLarge(max_bytes);

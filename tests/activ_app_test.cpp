@@ -19,6 +19,10 @@
 namespace game {
 namespace {
 
+// The activation message as the game's design names it: window message 1426,
+// written here on its own so that a wrong number in the code shows.
+constexpr uint32_t kActivationMessage = 1426;
+
 // A backend that records what is done to its windows.
 class RecordingBackend : public Backend {
  public:
@@ -98,10 +102,8 @@ class ActivAppTest : public ::testing::Test {
 
 TEST_F(ActivAppTest, ActivateMessageRestoresThenRaisesAndIsHandled) {
   TActivApp activator(app);
-  EXPECT_EQ(ActivateMessage, 0x592u);
-
   bool handled = false;
-  activator.HandleActivateMessage(Message{form.Window(), ActivateMessage, 0, 0}, handled);
+  activator.HandleActivateMessage(Message{form.Window(), kActivationMessage, 0, 0}, handled);
   EXPECT_TRUE(handled);
   EXPECT_EQ(backend.log, (std::vector<std::string>{"restore " + Window(), "raise " + Window()}));
   EXPECT_FALSE(backend.IsMinimized(form.Window()));
@@ -109,7 +111,7 @@ TEST_F(ActivAppTest, ActivateMessageRestoresThenRaisesAndIsHandled) {
   // The same through the application's loop, by the installed hook.
   backend.MinimizeWindow(form.Window());
   backend.log.clear();
-  Deliver(MessageEvent(ActivateMessage));
+  Deliver(MessageEvent(kActivationMessage));
   EXPECT_EQ(backend.log, (std::vector<std::string>{"restore " + Window(), "raise " + Window()}));
 }
 

@@ -91,6 +91,47 @@ std::vector<Event> OnePass(const Application::EventSource& source) {
   return events;
 }
 
+// Runs `argv` with stdout and stderr together; returns its exit status (-1
+// when it did not exit) and what it said.
+std::pair<int, std::string> RunProgram(const std::vector<std::string>& argv) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return {-1, "pipe failed"};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+  close(out[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return {-1, "could not run " + argv[0]};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+// What needs another user (a folder to give away, credentials to claim)
+// takes root: root's own, or root's in a user namespace where this user's
+// subordinate ids give a second user (unshare --map-auto, with newuidmap of
+// the uidmap package). Not root, a test runs itself again in such a
+// namespace; where none can be made it fails rather than be skipped unseen.
+void ExpectToPassAsRootInAUserNamespace(const std::string& test) {
+  // This program by its own path: /proc/self/exe would name unshare there.
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const auto [status, said] = RunProgram(
+      {"unshare", "--user", "--map-root-user", "--map-auto", self, "--gtest_filter=" + test});
+  EXPECT_EQ(status, 0) << "not root, and the test did not pass in a user namespace with a second "
+                          "user (this needs newuidmap and subordinate ids in /etc/subuid):\n"
+                       << said;
+  EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
+}
+
 class EndpointTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -207,7 +248,8 @@ TEST_F(EndpointTest, UnusableFolderMeansNoEndpoint) {
 }
 
 TEST_F(EndpointTest, RefusesAFolderOfAnotherUser) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the folder away";
+  if (geteuid() != 0)
+    return ExpectToPassAsRootInAUserNamespace("EndpointTest.RefusesAFolderOfAnotherUser");
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
   testing::internal::CaptureStderr();
@@ -289,48 +331,11 @@ TEST_F(EndpointTest, DefaultShareIsSixteen) {
             size_t(std::min(sent, ActivationEndpoint::kMaxPerPass)));
 }
 
-// Runs `argv` with stdout and stderr together; returns its exit status (-1
-// when it did not exit) and what it said.
-std::pair<int, std::string> RunProgram(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {-1, "pipe failed"};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string said;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
-  close(out[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return {-1, "could not run " + argv[0]};
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
-}
-
 // Sending as another user takes the right to claim other credentials: root's,
-// or root's in a user namespace where this user's subordinate ids give a
-// second user (unshare --map-auto, with newuidmap of the uidmap package). Not
-// root, the test runs itself again in such a namespace; where none can be
-// made it fails rather than be skipped unseen.
+// or root's in a user namespace (see ExpectToPassAsRootInAUserNamespace).
 TEST_F(EndpointTest, DropsDatagramsOfOtherUsers) {
-  if (geteuid() != 0) {
-    const char* test = "EndpointTest.DropsDatagramsOfOtherUsers";
-    const auto [status, said] =
-        RunProgram({"unshare", "--user", "--map-root-user", "--map-auto", "/proc/self/exe",
-                    std::string("--gtest_filter=") + test});
-    EXPECT_EQ(status, 0) << "not root, and the test did not pass in a user namespace with a second "
-                            "user (this needs newuidmap and subordinate ids in /etc/subuid):\n"
-                         << said;
-    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
-    return;
-  }
+  if (geteuid() != 0)
+    return ExpectToPassAsRootInAUserNamespace("EndpointTest.DropsDatagramsOfOtherUsers");
   ActivationEndpoint endpoint(folder);
   ASSERT_TRUE(endpoint.Listening());
 

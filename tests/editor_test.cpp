@@ -1,9 +1,6 @@
 // The level editor, driven as an author drives it: clicks, drags, the wheel
 // and keys on its window, on the headless backend; the file it saves read
 // back with the game's own level reader.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,9 +8,14 @@
 #include "editor/editor_form.h"
 #include "editor/level_warnings.h"
 #include "harness.h"
-#include "in_child.h"
 #include "level/level_writer.h"
 #include "platform/os/replace_file.h"
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "in_child.h"
+#endif
 
 namespace game::testing {
 namespace {
@@ -548,8 +550,13 @@ TEST(EditorFiles, AFileThatExistsButCannotBeReadIsNotOpened) {
 }
 
 // A folder that cannot be written into, even by root: its path runs through a
-// regular file.
+// regular file. The reason is the system's own.
 TEST(EditorFiles, ASaveThatFailsSaysWhyAndLosesNothing) {
+#ifdef _WIN32
+  const std::string reason = "Path not found";
+#else
+  const std::string reason = "Not a directory";
+#endif
   const fs::path dir = ScratchDir("failing");
   const fs::path not_a_folder = dir / "plain-file";
   { std::ofstream(not_a_folder) << "x"; }
@@ -566,7 +573,7 @@ TEST(EditorFiles, ASaveThatFailsSaysWhyAndLosesNothing) {
   const std::string& said = s.game.backend.ErrorReports()[0].text;
   EXPECT_NE(said.find("The level was not saved"), std::string::npos) << said;
   EXPECT_NE(said.find(file.string()), std::string::npos) << said;
-  EXPECT_NE(said.find("Not a directory"), std::string::npos) << said;
+  EXPECT_NE(said.find(reason), std::string::npos) << said;
   EXPECT_EQ(s.Editor().Edits().level(), before);
   EXPECT_TRUE(s.Editor().Edits().Modified());
   // Undo still reaches every change.
@@ -577,6 +584,7 @@ TEST(EditorFiles, ASaveThatFailsSaysWhyAndLosesNothing) {
   EXPECT_EQ(s.Editor().Edits().level().SlotsUsed(), 0);
 }
 
+#ifndef _WIN32  // a file size limit, file modes and symbolic links
 // A full disk, simulated with a file size limit (which binds root too): the
 // old file stays whole and no scrap is left beside it.
 TEST(EditorFiles, AWriteCutShortLeavesTheOldFileWhole) {
@@ -626,6 +634,7 @@ TEST(EditorFiles, SavingThroughALinkReplacesTheFileItLeadsTo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
       << "no scrap left";
 }
+#endif
 
 // --- The editor's ways in and out ---------------------------------------------
 

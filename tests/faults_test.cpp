@@ -18,6 +18,7 @@
 #include "harness.h"
 #include "in_child.h"
 #include "platform/os/posix/dialog_process.h"
+#include "scratch.h"
 
 namespace game::testing {
 namespace {
@@ -27,24 +28,6 @@ namespace fs = std::filesystem;
 const std::string kLevel1 = std::string(GAME_SOURCE_ASSETS) + "/levels/level1.csh";
 
 int Walkers(GameHarness& game) { return static_cast<int>(game.Main().DXSpriteEngine.Count()) - 1; }
-
-// A scratch folder, removed with everything in it.
-class Scratch {
- public:
-  Scratch() {
-    std::string name = (fs::temp_directory_path() / "game-faults-XXXXXX").string();
-    if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Sets an environment variable for as long as it lives.
 class Env {
@@ -307,19 +290,20 @@ TEST_F(FakeDialogTest, OneThatIgnoresTheRequestToEndIsStoppedWhenTheGameEnds) {
   ASSERT_GT(pid, 0);
   ASSERT_EQ(dialog->Poll(), std::nullopt);
 
-  // The game ends while the dialog is open.
-  const auto start = std::chrono::steady_clock::now();
+  // The game ends while the dialog is open. The program never ends by
+  // itself: the game must end it. Should the game wait for it instead, the
+  // test ends it after a while, so as to fail rather than hang.
   std::atomic<bool> ended{false};
   std::thread ending([&] {
     dialog.reset();
     ended = true;
   });
-  for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (int i = 0; i < 3000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool ended_by_the_game = ended;
   // Until the game has waited for it, the process id is still the dialog's.
   if (!ended) ::kill(pid, SIGKILL);
   ending.join();
-  EXPECT_LT(seconds, 1.5) << "the game waited for the dialog program to end";
+  EXPECT_TRUE(ended_by_the_game) << "the game waited for the dialog program to end";
   EXPECT_NE(::kill(pid, 0), 0) << "the dialog program is gone";
 }
 

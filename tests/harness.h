@@ -20,10 +20,27 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/ttf_font.h"
 #include "platform/utf8_path.h"
+#include "scratch.h"
 
 namespace game::testing {
 
 constexpr int64_t kMs = 1000;
+
+// What went wrong in a piece of a test, one line each.
+using Problems = std::vector<std::string>;
+
+// The playfield and the walk as the game's design gives them, written here on
+// their own: taken from the game's constants they would agree with any
+// mistake made there.
+namespace design {
+constexpr int kPlayfieldWidth = 800, kPlayfieldHeight = 600;
+// All walkers turn when one stands at X 0 or less, or at X 580 or more.
+constexpr double kLeftTurn = 0, kRightTurn = 580;
+// A walking step: the move count 50 of every frame times 0.1 pixel.
+constexpr int kWalkStep = 5;
+// A shot marker's top-left corner stands 8 pixels left of and above the click.
+constexpr int kMarkerOffset = 8;
+}  // namespace design
 
 class GameHarness {
  public:
@@ -95,17 +112,24 @@ class GameHarness {
   std::optional<std::pair<int, int>> Aim(const ImageSprite& w, int slot, bool hit = true) {
     const PictureItem& marker = Main().ImageList.FindPicture("Shot1");
     const bool walking = State().EnemySlots[slot].WalkFlag == 1;
-    if (walking && (w.PosX <= 0 || w.PosX >= 580)) return std::nullopt;  // about to turn
-    const int step = walking ? (State().WalkDirection == 0 ? 5 : -5) : 0;
+    const bool about_to_turn = w.PosX <= design::kLeftTurn || w.PosX >= design::kRightTurn;
+    if (walking && about_to_turn) return std::nullopt;
+    const int direction = State().WalkDirection == 0 ? 1 : -1;
+    const int step = walking ? direction * design::kWalkStep : 0;
     auto touches = [&](int x, int y, int k) {
       const int pattern = static_cast<int>(w.FramePos + w.FrameRate * 50 * k) % std::max(1, w.FrameCount);
-      return PatternsTouch(marker, 0, x - 8, y - 8, *w.Frames(), pattern,
+      constexpr int kOffset = design::kMarkerOffset;
+      return PatternsTouch(marker, 0, x - kOffset, y - kOffset, *w.Frames(), pattern,
                            static_cast<int>(w.PosX) + step * k, static_cast<int>(w.PosY));
     };
     for (int dy = 10; dy < 90; dy += 3)
       for (int dx = 10; dx < 90; dx += 3) {
         const int x = static_cast<int>(w.PosX) + step + dx, y = static_cast<int>(w.PosY) + dy;
-        if (x < 8 || y < 8 || x >= 792 || y >= 592) continue;
+        // Clicks keep the marker's offset from every edge of the playfield.
+        constexpr int kMargin = design::kMarkerOffset;
+        if (x < kMargin || y < kMargin || x >= design::kPlayfieldWidth - kMargin ||
+            y >= design::kPlayfieldHeight - kMargin)
+          continue;
         if (hit && touches(x, y, 1)) return std::pair{x, y};
         bool ever = false;
         for (int k = 1; k <= 20 && !ever; ++k) ever = touches(x, y, k);
@@ -140,11 +164,11 @@ class GameHarness {
   }
 };
 
-// Writes a level file (lines joined with CR LF) into a scratch folder.
+// Writes a level file (lines joined with CR LF) into the test program's own
+// scratch folder, removed when the program ends.
 inline std::string WriteLevel(const std::string& name, const std::vector<std::string>& lines) {
-  const auto dir = std::filesystem::temp_directory_path() / "game-test-levels";
-  std::filesystem::create_directories(dir);
-  const auto path = dir / PathFromUtf8(std::to_string(::getpid()) + "-" + name + ".csh");
+  static const Scratch scratch;
+  const auto path = scratch.path() / PathFromUtf8(name + ".csh");
   std::ofstream out(path, std::ios::binary);
   for (const std::string& line : lines) out << line << "\r\n";
   return Utf8FromPath(path);

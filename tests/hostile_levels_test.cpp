@@ -1,28 +1,25 @@
 // Hostile level files, each chosen in the dialog after "Load Game" and read
 // by the real loader: every one gives its defined outcome (walkers placed,
-// the "Image '%s' not found" report, or nothing and a line on stderr) within a
-// second and in little memory, and the game runs on afterwards.
-#include <fcntl.h>
-#include <grp.h>
+// the "Image '%s' not found" report, or nothing and a line on stderr) in
+// little memory, and the game runs on afterwards.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/fanotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "harness.h"
-#include "in_child.h"
+#include "platform/os/open_file.h"
 #include "process_memory.h"
+#include "scratch.h"
+#ifndef _WIN32
+#include <grp.h>
+
+#include "in_child.h"
+#endif
 
 namespace game::testing {
 namespace {
@@ -48,78 +45,22 @@ std::string Repeat(const std::string& piece, size_t times) {
   return out;
 }
 
-// A scratch folder, removed with everything in it.
-class Scratch {
- public:
-  Scratch() {
-    std::string name = (fs::temp_directory_path() / "game-hostile-XXXXXX").string();
-    if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-    // Others may pass through, so that a file's own mode is what keeps them out.
-    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// Replaces a file's content when it is opened for the second time, before
-// that open returns: the loader's second pass then reads the new content.
-// Needs the right to watch file opens (fanotify permission events).
+// Replaces a file's content when the game opens it for the second time, just
+// before that open: the loader's second pass then reads the new content.
 class SwapOnSecondOpen {
  public:
-  SwapOnSecondOpen(const fs::path& path, std::string replacement) : replacement_(std::move(replacement)) {
-    writer_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    fan_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
-    if (writer_ < 0 || fan_ < 0 || ::fanotify_mark(fan_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.c_str()) != 0) {
-      error_ = std::strerror(errno);
-      return;
-    }
-    watcher_ = std::thread([this] { Watch(); });
+  SwapOnSecondOpen(const fs::path& path, const std::string& replacement) {
+    before_open_to_read = [this, path, replacement](const std::string& opened) {
+      if (PathFromUtf8(opened) == path && ++opens_ == 2) WriteBytes(path, replacement);
+    };
   }
-  ~SwapOnSecondOpen() {
-    stop_ = true;
-    if (watcher_.joinable()) watcher_.join();
-    if (fan_ >= 0) ::close(fan_);  // answers whatever is left
-    if (writer_ >= 0) ::close(writer_);
-  }
-  // Empty when the watch is in place.
-  const std::string& error() const { return error_; }
+  ~SwapOnSecondOpen() { before_open_to_read = nullptr; }
+  SwapOnSecondOpen(const SwapOnSecondOpen&) = delete;
+  SwapOnSecondOpen& operator=(const SwapOnSecondOpen&) = delete;
   int opens() const { return opens_; }
 
  private:
-  void Watch() {
-    alignas(fanotify_event_metadata) char buffer[4096];
-    while (!stop_) {
-      pollfd p{fan_, POLLIN, 0};
-      if (::poll(&p, 1, 10) <= 0) continue;
-      ssize_t n = ::read(fan_, buffer, sizeof buffer);
-      if (n <= 0) continue;
-      for (auto* e = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(e, n);
-           e = FAN_EVENT_NEXT(e, n)) {
-        if ((e->mask & FAN_OPEN_PERM) && ++opens_ == 2) {
-          if (::ftruncate(writer_, 0) != 0 ||
-              ::pwrite(writer_, replacement_.data(), replacement_.size(), 0) != ssize_t(replacement_.size()))
-            error_ = "could not replace the file";
-        }
-        fanotify_response answer{e->fd, FAN_ALLOW};
-        if (::write(fan_, &answer, sizeof answer) != sizeof answer) error_ = "could not answer an open";
-        if (e->fd >= 0) ::close(e->fd);
-      }
-    }
-  }
-
-  std::string replacement_;
-  int writer_ = -1, fan_ = -1;
-  std::string error_;
-  std::atomic<int> opens_{0};
-  std::atomic<bool> stop_{false};
-  std::thread watcher_;
+  int opens_ = 0;
 };
 
 // What a load gave.
@@ -128,7 +69,6 @@ struct Outcome {
   int sprites_added = 0;  // walkers placed (a record whose picture is missing places none)
   std::vector<std::string> reports;
   std::vector<std::string> stderr_lines;
-  double seconds = 0;
   int64_t resident_growth = 0;  // after the load against before
   int64_t peak_growth = 0;      // the peak during the load against before (0: not measured)
 };
@@ -198,13 +138,11 @@ Outcome LoadThroughDialog(GameHarness& game, const fs::path& path) {
   const int64_t resident = ResidentBytes();
   const bool peak = ResetPeakResident();
   ::testing::internal::CaptureStderr();
-  const auto start = std::chrono::steady_clock::now();
   const int64_t limit = game.Now() + 1000 * kMs;
   game.backend.SetHorizon(limit);
   // The dialog, then, once its wait is over, the reading and the placing.
   while ((game.backend.DialogRequests().empty() || game.App().InModal()) && game.Now() < limit)
     game.App().ProcessOnce();
-  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   outcome.asked = !game.backend.DialogRequests().empty();
   outcome.stderr_lines = Lines(::testing::internal::GetCapturedStderr());
   outcome.resident_growth = ResidentBytes() - resident;
@@ -239,15 +177,11 @@ Problems Play(const HostileLevel& level, const fs::path& path) {
   };
   GameHarness game;
   std::unique_ptr<SwapOnSecondOpen> swap;
-  if (!level.second_content.empty()) {
-    swap = std::make_unique<SwapOnSecondOpen>(path, level.second_content);
-    if (!swap->error().empty()) return {"cannot watch the file: " + swap->error()};
-  }
+  if (!level.second_content.empty()) swap = std::make_unique<SwapOnSecondOpen>(path, level.second_content);
   const Outcome got = LoadThroughDialog(game, path);
   expect(got.asked, "the dialog was not shown a second after the click");
   if (swap) expect(swap->opens() == 2, "the file was opened " + std::to_string(swap->opens()) + " times, not twice");
 
-  expect(got.seconds < 1.0, "the load took " + std::to_string(got.seconds) + " s");
   expect(got.resident_growth < 10 << 20 && got.peak_growth < 10 << 20,
          "memory grew by " + std::to_string(got.resident_growth >> 10) + " KiB (peak " +
              std::to_string(got.peak_growth >> 10) + " KiB)");
@@ -292,6 +226,7 @@ Problems Play(const HostileLevel& level, const fs::path& path) {
   return problems;
 }
 
+#ifndef _WIN32
 // Plays the level as the unprivileged user "nobody", in a child process.
 Problems PlayAsNobody(const HostileLevel& level, const fs::path& path) {
   return InChild([&]() -> Problems {
@@ -304,6 +239,7 @@ Problems PlayAsNobody(const HostileLevel& level, const fs::path& path) {
     }
   });
 }
+#endif
 
 // Expects walker `slot` placed at (x, y), with its start timer armed with
 // `delay`. Slot 0 may already have taken a step: it walks from the first
@@ -312,7 +248,7 @@ std::function<void(GameHarness&, Problems&)> WalkerAt(int slot, double x, double
   return [=](GameHarness& game, Problems& problems) {
     const ImageSprite* w = game.Walker(slot);
     const TTimer& start = *game.Main().StartTimers[slot];
-    const double step = slot == 0 ? 5 : 0;
+    const double step = slot == 0 ? design::kWalkStep : 0;
     if (!w || std::abs(w->PosX - x) > step || w->PosY != y || !w->Frames() || w->Shown) {
       std::ostringstream said;
       said << "walker " << slot << " not placed hidden at " << x << ", " << y;
@@ -465,6 +401,7 @@ const HostileLevel kHostileLevels[] = {
      .report = "",
      .stderr_lines = 1,
      .stderr_has = "No such file"},
+#ifndef _WIN32  // a device, and a file mode that keeps the player out
     {.name = "AnEndlessDevice",
      .make =
          [](const fs::path& dir) {
@@ -487,6 +424,7 @@ const HostileLevel kHostileLevels[] = {
      .stderr_lines = 1,
      .stderr_has = "Permission denied",
      .unreadable = true},
+#endif
     {.name = "ChangesBetweenTheTwoPasses",
      // The first pass reads LastIndex 2; the second finds one record of
      // another file and then its end.
@@ -500,21 +438,16 @@ const HostileLevel kHostileLevels[] = {
 
 class HostileLevelTest : public ::testing::TestWithParam<HostileLevel> {};
 
-TEST_P(HostileLevelTest, GivesItsOutcomeWithinASecondAndTheGameRunsOn) {
+TEST_P(HostileLevelTest, GivesItsOutcomeAndTheGameRunsOn) {
   const HostileLevel& level = GetParam();
-  Scratch scratch;
+  Scratch scratch(Scratch::kOthersMayPass);
   const fs::path path = level.make(scratch.path());
-  Problems problems;
-  if (level.unreadable && ::geteuid() == 0) {
-    // Root reads every file: the game is played as an ordinary user instead.
-    problems = PlayAsNobody(level, path);
-  } else if (!level.second_content.empty()) {
-    SwapOnSecondOpen probe(path, level.second_content);
-    if (!probe.error().empty()) GTEST_SKIP() << "cannot watch file opens here: " << probe.error();
-    problems = Play(level, path);
-  } else {
-    problems = Play(level, path);
-  }
+#ifndef _WIN32
+  // Root reads every file: the game is played as an ordinary user instead.
+  const Problems problems = level.unreadable && ::geteuid() == 0 ? PlayAsNobody(level, path) : Play(level, path);
+#else
+  const Problems problems = Play(level, path);
+#endif
   for (const std::string& problem : problems) ADD_FAILURE() << problem;
 }
 

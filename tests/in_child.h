@@ -9,11 +9,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <vector>
+
+#include "harness.h"
 
 namespace game::testing {
-
-using Problems = std::vector<std::string>;
 
 inline Problems InChild(const std::function<Problems()>& piece) {
   int out[2];

@@ -3,10 +3,7 @@
 #include "level/level_reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +11,12 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "process_memory.h"
+#include "scratch.h"
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace game {
 namespace {
@@ -44,8 +47,8 @@ struct Result {
 
 void PrintTo(const Result& r, std::ostream* os) {
   *os << "LastIndex " << r.last_index << " (line " << r.last_index_line << ") records "
-      << testing::PrintToString(r.records) << " warnings " << testing::PrintToString(r.warnings)
-      << " ignored " << testing::PrintToString(r.ignored) << " LF " << r.lf_line_ends << " from "
+      << ::testing::PrintToString(r.records) << " warnings " << ::testing::PrintToString(r.warnings)
+      << " ignored " << ::testing::PrintToString(r.ignored) << " LF " << r.lf_line_ends << " from "
       << r.first_lf_line;
 }
 
@@ -89,10 +92,10 @@ struct NumberCase {
 };
 
 void PrintTo(const NumberCase& c, std::ostream* os) {
-  *os << testing::PrintToString(c.text);
+  *os << ::testing::PrintToString(c.text);
 }
 
-class NumberSyntax : public testing::TestWithParam<NumberCase> {};
+class NumberSyntax : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberSyntax, ReadsAsLastIndex) {
   const NumberCase& c = GetParam();
@@ -113,7 +116,7 @@ const std::string k32Zeros(32, '0');
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, NumberSyntax,
-    testing::Values(
+    ::testing::Values(
         // decimal, signs, range
         NumberCase{"500", 500}, NumberCase{"+500", 500}, NumberCase{"-500", -500},
         NumberCase{"0", 0}, NumberCase{"-0", 0}, NumberCase{"2147483647", INT32_MAX},
@@ -177,7 +180,7 @@ void PrintTo(const FileCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class WholeFile : public testing::TestWithParam<FileCase> {};
+class WholeFile : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(WholeFile, Reads) {
   const FileCase& c = GetParam();
@@ -189,7 +192,7 @@ TEST_P(WholeFile, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WholeFile,
-    testing::Values(
+    ::testing::Values(
         FileCase{"CrLf", Example("\r\n"), 2, kExample},
         FileCase{"CrAlone", Example("\r"), 2, kExample},
         FileCase{"LfAlone", Example("\n"), 2, kExample},
@@ -300,12 +303,20 @@ TEST(LevelFileReader, ThirteenRecordsAllRead) {
   EXPECT_EQ(r.records, expected);
 }
 
+// Two billion records are announced and three are there: the reader takes
+// three steps, and stays at the end.
 TEST(LevelFileReader, HugeLastIndexEndsWithTheFile) {
-  const auto start = std::chrono::steady_clock::now();
-  const Result r = Read("2000000000\r\n" + Example("\r\n").substr(3));
-  EXPECT_EQ(r.last_index, 2000000000);
-  EXPECT_EQ(r.records, kExample);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  LevelFileReader reader = LevelFileReader::FromBytes("2000000000\r\n" + Example("\r\n").substr(3));
+  EXPECT_EQ(reader.LastIndex(), 2000000000);
+  std::vector<std::string> records;
+  while (records.size() <= kExample.size()) {
+    const auto record = reader.NextRecord();
+    if (!record) break;
+    records.push_back(Show(*record));
+  }
+  EXPECT_EQ(records, kExample);
+  EXPECT_FALSE(reader.NextRecord());
+  EXPECT_EQ(reader.LinesAfterRecords().first, 0) << "the file ended within the records";
 }
 
 TEST(LevelFileReader, CountsLfLineEnds) {
@@ -317,8 +328,8 @@ TEST(LevelFileReader, CountsLfLineEnds) {
        {Case{Example("\r\n"), 0, 0}, Case{Example("\r"), 0, 0}, Case{Example("\n"), 13, 1},
         Case{"0\r\nMenr\n1\r\n2\n3", 2, 2}, Case{"\r\n\n-1\n", 2, 2}, Case{"-1\nMenr\n", 1, 1}}) {
     const Result r = Read(c.bytes);
-    EXPECT_EQ(r.lf_line_ends, c.count) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(r.first_lf_line, c.first) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(r.lf_line_ends, c.count) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(r.first_lf_line, c.first) << ::testing::PrintToString(c.bytes);
   }
 }
 
@@ -362,8 +373,8 @@ TEST(LevelFileReader, FindsTheLinesAfterTheRecords) {
       while (reader.NextRecord()) {
       }
       const LevelFileReader::LineSpan rest = reader.LinesAfterRecords();
-      EXPECT_EQ(rest.first, c.first) << testing::PrintToString(c.bytes) << " chunk " << chunk;
-      EXPECT_EQ(rest.last, c.last) << testing::PrintToString(c.bytes) << " chunk " << chunk;
+      EXPECT_EQ(rest.first, c.first) << ::testing::PrintToString(c.bytes) << " chunk " << chunk;
+      EXPECT_EQ(rest.last, c.last) << ::testing::PrintToString(c.bytes) << " chunk " << chunk;
     }
   }
 }
@@ -372,10 +383,10 @@ TEST(LevelFileReader, AFileOfBlanksIsEmpty) {
   for (const char* bytes : {"", " \r\n\t\n", "\xEF\xBB\xBF",
                             "\x1A"
                             "5"}) {
-    EXPECT_TRUE(LevelFileReader::FromBytes(bytes).empty()) << testing::PrintToString(bytes);
+    EXPECT_TRUE(LevelFileReader::FromBytes(bytes).empty()) << ::testing::PrintToString(bytes);
   }
   for (const char* bytes : {"0", "\r\n-1", "x"}) {
-    EXPECT_FALSE(LevelFileReader::FromBytes(bytes).empty()) << testing::PrintToString(bytes);
+    EXPECT_FALSE(LevelFileReader::FromBytes(bytes).empty()) << ::testing::PrintToString(bytes);
   }
 }
 
@@ -397,19 +408,15 @@ TEST(LevelFileReader, DescribesAWarningOnOneLine) {
 
 // ---- files on disk ----
 
-class TempDir : public testing::Test {
+class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("level_reader_test." + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Write(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
   }
-  fs::path dir_;
+  game::testing::Scratch scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 using LevelFile = TempDir;
@@ -429,11 +436,13 @@ TEST_F(LevelFile, UnreadableFileReadsAsEmpty) {
   std::vector<Case> cases = {{"", "no file name"},
                              {(dir_ / "missing.csh").string(), "No such file or directory"},
                              {dir_.string(), "Is a directory"}};
+#ifndef _WIN32
   if (geteuid() != 0) {  // root may read anything
     const std::string locked = Write("locked.csh", Example("\r\n"));
     fs::permissions(locked, fs::perms::none);
     cases.push_back({locked, "Permission denied"});
   }
+#endif
   for (const Case& c : cases) {
     LevelFileReader reader = LevelFileReader::Open(c.path);
     EXPECT_EQ(reader.open_error(), c.error) << c.path;
@@ -443,14 +452,9 @@ TEST_F(LevelFile, UnreadableFileReadsAsEmpty) {
   }
 }
 
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-// 100 MB on one line: read in chunks, keeping only a bounded prefix.
-TEST_F(LevelFile, HundredMegabyteLineReadsQuicklyInLittleMemory) {
+// 100 MB on one line: read in chunks, keeping only a bounded prefix. (How
+// fast is measured in bench/level_bench.)
+TEST_F(LevelFile, HundredMegabyteLineReadsInLittleMemory) {
   constexpr size_t kSize = 100 * 1024 * 1024;
   struct Case {
     std::string head, tail;
@@ -470,24 +474,21 @@ TEST_F(LevelFile, HundredMegabyteLineReadsQuicklyInLittleMemory) {
       for (size_t i = 0; i < kSize / block.size(); ++i) out << block;
       out << c.tail;
     }
-    const long rss_before = PeakRssKb();
-    const auto start = std::chrono::steady_clock::now();
+    const int64_t peak_before = game::testing::PeakResidentBytes();
     LevelFileReader reader = LevelFileReader::Open(path);
     std::vector<std::string> records;
     while (auto record = reader.NextRecord()) {
       EXPECT_EQ(record->name_length, kSize);
       records.push_back(Show(*record));
     }
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(reader.open_error(), "");
     EXPECT_EQ(reader.LastIndex(), c.last_index);
     EXPECT_EQ(records, c.records);
     std::vector<std::string> ignored;
     for (const auto& w : reader.ignored_text()) ignored.push_back(Show(w));
     EXPECT_EQ(ignored, c.ignored);
-    EXPECT_LT(PeakRssKb() - rss_before, 16 * 1024) << "kilobytes more at the peak";
-    EXPECT_LT(took, std::chrono::seconds(5));
-    fs::remove(path);
+    EXPECT_LT(game::testing::PeakResidentBytes() - peak_before, 16 << 20)
+        << "bytes more at the peak";
   }
 }
 

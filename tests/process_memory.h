@@ -3,7 +3,13 @@
 // set also holds freed blocks kept in quarantine).
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+// (after windows.h, which it builds on)
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <fstream>
@@ -23,6 +29,24 @@
 
 namespace game::testing {
 
+#ifdef _WIN32
+// The working set, Windows' resident bytes, and its peak since the start:
+// Windows cannot start a new peak.
+inline PROCESS_MEMORY_COUNTERS MemoryCounters() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+  return counters;
+}
+inline int64_t ResidentBytes() {
+  return static_cast<int64_t>(MemoryCounters().WorkingSetSize);
+}
+inline bool ResetPeakResident() {
+  return false;
+}
+inline int64_t PeakResidentBytes() {
+  return static_cast<int64_t>(MemoryCounters().PeakWorkingSetSize);
+}
+#else
 // Resident bytes, from /proc/self/statm.
 inline int64_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -47,6 +71,7 @@ inline int64_t PeakResidentBytes() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
   return 0;
 }
+#endif
 
 // Bytes the game has allocated and not freed: the live heap under
 // AddressSanitizer, else the resident set.

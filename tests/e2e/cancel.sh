@@ -16,17 +16,6 @@ printf '1\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n60\r\n400\r\n300\r\n' >"$level"
 
 wait_start_screen
 
-# dialog_up / open_dialog: "Load Game" (the second button, 221,128 321x81), then
-# the dialog a second later.
-dialog_up() { xdotool search --onlyvisible --class zenity >/dev/null 2>&1; }
-dialog_gone() { ! dialog_up; }
-open_dialog() {
-  click_at "$start_screen" 380 170
-  poll 20 dialog_up || fail "no file dialog"
-  dialog=$(xdotool search --onlyvisible --class zenity | tail -n 1)
-  timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-}
-
 # vest TOP: the red vest pixels in the 100-row band from TOP down, where a
 # soldier standing at that Y shows. Prints the count.
 vest() {
@@ -35,9 +24,7 @@ vest() {
 }
 on_the_grass() { (( $(vest 400) > 30 )); }
 
-open_dialog
-xdotool type --delay 20 "$level"
-xdotool key Return
+choose_in_dialog "$level"
 poll 20 dialog_gone || fail "the dialog did not close"
 poll 20 on_the_grass || fail "the soldier did not appear"
 

@@ -11,8 +11,7 @@ start_game "$game"
 wait_start_screen
 grep -q 'cannot draw' "$shot_dir/stderr" && fail "$(cat "$shot_dir/stderr")"
 
-# "Quit" (the fourth button, 221,360 321x81).
-click_at "$window" 380 400
+press_button quit
 wait_exit 20
 [[ $exit_code == 1 ]] || fail "exit code $exit_code, not 1"
 echo "depth16: ok"

@@ -19,13 +19,13 @@ game_pid=$!
 
 wait_start_screen
 
-# "Load Game" (the second button, 221,128 321x81); a second later, the report.
-click_at "$start_screen" 380 170
+# "Load Game"; a second later, the report.
+press_button load
 reported() { grep -q "install zenity" "$work/stderr"; }
 poll 20 reported || fail "no report: $(cat "$work/stderr")"
 # The report's box is a window of its own, in front; Return closes it. (SDL
-# shows it with zenity, or with X core fonts; where there are neither, as
-# here when zenity is taken away, stderr is all that is left of it.)
+# shows it with zenity, or, as here where zenity is taken away, drawn with an
+# X core font: where the X server has none, stderr is all that is left of it.)
 # It shares the game's title; found among the top windows, as xdotool's
 # search passes it over.
 boxes() {
@@ -34,10 +34,15 @@ boxes() {
   done
 }
 box_up() { [[ -n $(boxes) ]]; }
-if poll 3 box_up; then
+box_gone() { ! box_up; }
+if xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null | grep -q .; then
+  poll 10 box_up || fail "no report box, though the X server has the font to draw one"
   box=$(boxes | sed -n 1p)
   xdotool windowfocus "$box" 2>/dev/null || true
   xdotool key --window "$box" Return
+  poll 10 box_gone || fail "Return did not close the report box"
+else
+  echo "no X core font: the report is on stderr alone"
 fi
 poll 10 playfield_shown || fail "the playfield did not come to the front"
 
@@ -63,7 +68,7 @@ chmod +x "$work/hanging/zenity"
 env PATH="$work/hanging" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$game" 2>"$work/stderr" &
 game_pid=$!
 wait_start_screen
-click_at "$start_screen" 380 170
+press_button load
 dialog_running() { [[ -s "$work/dialog.pid" ]] && kill -0 "$(cat "$work/dialog.pid")" 2>/dev/null; }
 poll 20 dialog_running || fail "the dialog did not start"
 dialog_pid=$(cat "$work/dialog.pid")

@@ -16,33 +16,18 @@ game_pid= wm_pid=
 trap '[[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null; [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null; rm -rf "$work"' EXIT
 openbox >/dev/null 2>&1 &
 wm_pid=$!
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 poll 20 wm_up || fail "openbox did not start"
 
 export XDG_RUNTIME_DIR="$work"
 chmod 700 "$work"
 start_game "$game"
 
-# Under a window manager the game's windows are not children of the root
-# window: they are found by name, and the stacking order from the manager.
-visible_game_windows() { xdotool search --onlyvisible --name '^Game$' 2>/dev/null || true; }
-poll 20 bash -c "[[ \$(xdotool search --onlyvisible --name '^Game\$' 2>/dev/null | wc -l) -ge 1 ]]" ||
-  fail "no game window"
-# The top of the manager's stacking order, as a number.
-top_client() {
-  local top
-  top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tail -n 1 | tr -d ' ')
-  echo $((top))
-}
-sleep 1.5  # the start screen comes up a moment after the playfield
+wait_start_screen
 
-# "Load Game" (221,128 321x81); the dialog a second later.
-xdotool mousemove 350 160
-sleep 0.2
-xdotool mousemove 380 170 click 1
-dialog_up() { xdotool search --onlyvisible --class zenity >/dev/null 2>&1; }
+# "Load Game"; the dialog a second later.
+press_button load
 poll 20 dialog_up || fail "no file dialog"
-dialog=$(xdotool search --onlyvisible --class zenity | tail -n 1)
+dialog=$(dialog_windows | tail -n 1)
 
 # It belongs to a window of the game.
 owned() {
@@ -51,7 +36,7 @@ owned() {
   xdotool search --name '^Game$' | grep -qx "$((owner))"
 }
 poll 5 owned || fail "the dialog does not belong to the game's window"
-dialog_on_top() { [[ $(top_client) == "$dialog" ]]; }
+dialog_on_top() { [[ $(front_window) == "$dialog" ]]; }
 poll 5 dialog_on_top || fail "the dialog is not on top to begin with"
 
 # The activation message brings the game to the front: the dialog with it.
@@ -69,7 +54,6 @@ poll 5 dialog_on_top || fail "after a click on the game the dialog is not on top
 # Cancelled, the game goes on; it ends in order.
 timeout 5 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 xdotool key Escape
-dialog_gone() { ! dialog_up; }
 poll 10 dialog_gone || fail "the dialog did not close"
 kill -0 "$game_pid" || fail "the game ended"
 kill -TERM "$game_pid"

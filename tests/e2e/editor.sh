@@ -82,17 +82,17 @@ printf '#!/bin/sh\necho "%s"\n' "$level" >"$shot_dir/bin/zenity"
 chmod +x "$shot_dir/bin/zenity"
 PATH="$shot_dir/bin:$PATH" start_game "$game"
 wait_start_screen
-# "Option" (the third button, 221,248 321x81), then its "Edit a level" row.
-click_at "$window" 380 290
+# "Option", then its "Edit a level" row.
+press_button option
 sleep 0.5
 click_at "$window" 290 259
 poll 20 editor_up || fail "\"Edit a level\" showed no editor"
 xdotool key --clearmodifiers Escape
 poll 10 start_screen_shown || fail "Back from the editor did not show the start screen"
-# The options' "Back" row, then "Quit" (221,360 321x81).
+# The options' "Back" row, then "Quit".
 click_at "$window" 264 293
 sleep 0.5
-click_at "$window" 380 400
+press_button quit
 wait_exit 20
 [[ $exit_code == 1 ]] || fail "exit code $exit_code after Quit, not 1"
 echo "editor: ok"

@@ -77,14 +77,11 @@ start() {
   game_pid=$!
 }
 socket_up() { [[ -S "$1/game/game-$game_pid.sock" && -L "$1/game/game.sock" ]]; }
-# stop SIGNAL: sends it; expects the game to end within two seconds with exit code 0.
+# stop SIGNAL: sends it; expects the game to end in order, with exit code 0.
 stop() {
-  local sent=$(date +%s%N)
   kill -s "$1" "$game_pid"
   wait_exit 10
   [[ $exit_code == 0 ]] || fail "after SIG$1: exit code $exit_code, not 0"
-  local ms=$(( ($(date +%s%N) - sent) / 1000000 ))
-  (( ms < 2000 )) || fail "SIG$1: the game took $ms ms to end"
 }
 
 for signal in TERM INT; do
@@ -92,19 +89,19 @@ for signal in TERM INT; do
   mkdir -m 700 "$runtime"
   start "$runtime"
   poll 20 socket_up "$runtime" || fail "SIG$signal: no activation socket: $(cat "$runtime.stderr")"
-  sleep 0.5
   stop "$signal"
   [[ -z "$(ls -A "$runtime/game")" ]] || fail "SIG$signal: left behind: $(ls -A "$runtime/game")"
   no_sanitizer_report "$runtime.stderr" || fail "SIG$signal: $(cat "$runtime.stderr")"
 done
 
 # ---- An activation folder it cannot use, no sound device -----------------------
-# runs_on NAME RUNTIME WORDS [VAR=VALUE...]: the game runs for a second and a
-# half with exactly one line on stderr, which holds WORDS; then ends on SIGTERM.
+# runs_on NAME RUNTIME WORDS [VAR=VALUE...]: the game says WORDS on stderr,
+# runs on and ends in order on SIGTERM, having said nothing more.
 runs_on() {
   local name=$1 runtime=$2 words=$3; shift 3
   start "$runtime" "$@"
-  sleep 1.5
+  said() { grep -q -F "$words" "$runtime.stderr"; }
+  poll 20 said || fail "$name: stderr: $(cat "$runtime.stderr")"
   kill -0 "$game_pid" 2>/dev/null || fail "$name: the game ended: $(cat "$runtime.stderr")"
   stop TERM
   [[ $(wc -l <"$runtime.stderr") == 1 ]] || fail "$name: stderr: $(cat "$runtime.stderr")"

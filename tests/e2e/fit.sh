@@ -21,9 +21,9 @@ settings="$shot_dir/data/game/settings.txt"
 
 wait_start_screen
 
-# "Option" (the third button, 221,248 321x81); the size row twice (1:1, then
+# "Option"; the size row twice (1:1, then
 # "Whole multiples", then "Fit to screen"); "Back".
-click_at "$start_screen" 380 290
+press_button option
 sleep 0.5
 size_row_y=120 back_row_y=290
 click_at "$start_screen" 300 "$size_row_y"
@@ -33,8 +33,7 @@ saved_fit() { grep -qx 'playfield=fit' "$settings" 2>/dev/null; }
 poll 10 saved_fit || fail "\"Fit to screen\" was not chosen and saved: $(cat "$settings" 2>/dev/null)"
 click_at "$start_screen" 300 "$back_row_y"
 
-# "Load Game" (the second button, 221,128 321x81).
-click_at "$start_screen" 380 170
+press_button load
 # The playfield shows at 240,0 to 1680,1080, with black beyond it.
 fitted() {
   screenshot "$shot_dir/shot.png" "$main" &&

@@ -14,15 +14,7 @@ printf '1\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n60\r\n400\r\n300\r\n' >"$level"
 
 wait_start_screen
 
-# "Load Game" (the second button, 221,128 321x81), then the dialog a second later.
-click_at "$start_screen" 380 170
-dialog_up() { xdotool search --onlyvisible --class zenity >/dev/null 2>&1; }
-poll 20 dialog_up || fail "no file dialog"
-dialog=$(xdotool search --onlyvisible --class zenity | tail -n 1)
-timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-xdotool type --delay 20 "$level"
-xdotool key Return
-dialog_gone() { ! dialog_up; }
+choose_in_dialog "$level"
 poll 20 dialog_gone || fail "the dialog did not close"
 
 # Red vest pixels in the walker's band of the playfield (it stands at y 400,
@@ -52,8 +44,7 @@ done
 xdotool key --clearmodifiers alt+m
 poll 10 start_screen_shown || fail "Alt+M did not bring back the start screen"
 
-# "Quit" (the fourth button, 221,360 321x81).
-click_at "$start_screen" 380 400
+press_button quit
 wait_exit 20
 [[ $exit_code == 1 ]] || fail "exit code $exit_code, not 1"
 echo "play: ok"

@@ -16,8 +16,7 @@ printf '#!/bin/sh\nexit 1\n' >"$shot_dir/bin/zenity"
 chmod +x "$shot_dir/bin/zenity"
 PATH="$shot_dir/bin:$PATH" start_game "$game"
 wait_start_screen
-# "Load Game" (the second button, 221,128 321x81).
-click_at "$window" 380 170
+press_button load
 
 convert "$assets/pictures/background1.bmp" -fill black -opaque 'rgb(0,46,18)' "$shot_dir/expected.png"
 same_as_background() {

@@ -13,10 +13,9 @@ command -v zenity >/dev/null || fail "zenity is not installed"
 
 start_game "$game"
 wait_start_screen
-dialog_up() { xdotool search --onlyvisible --class zenity >/dev/null 2>&1; }
 running() { kill -0 "$game_pid" 2>/dev/null; }
 
-# ---- The credits: from (328, 440) down; "Quit" is 221,360 321x81 ----
+# ---- The credits: from (328, 440) down, the top row over the bottom of "Quit" ----
 for spot in "380 440" "340 445" "400 470" "360 500"; do
   click_at "$start_screen" $spot
   sleep 0.3
@@ -27,21 +26,21 @@ start_screen_shown || fail "a press on the credits changed the screen"
 dialog_up && fail "a press on the credits opened the dialog"
 
 # ---- "New Game", then "Load Game" half a second later: the dialog ----
-# New Game is 216,16 321x81; Load Game 221,128 321x81.
-# two_presses X1 Y1 X2 Y2: presses two spots of the start screen in one go,
+# two_presses NAME1 NAME2: presses two buttons of the start screen in one go,
 # well within a second even on a busy machine.
 two_presses() {
-  xdotool mousemove --window "$start_screen" $(( $1 - 30 )) "$2"
+  local x1 y1 x2 y2
+  read -r x1 y1 < <(button_middle "$1")
+  read -r x2 y2 < <(button_middle "$2")
+  xdotool mousemove --window "$start_screen" $(( x1 - 30 )) "$y1"
   sleep 0.2
-  xdotool mousemove --window "$start_screen" "$1" "$2" click 1 \
-    mousemove --window "$start_screen" "$3" "$4" click 1
+  xdotool mousemove --window "$start_screen" "$x1" "$y1" click 1 \
+    mousemove --window "$start_screen" "$x2" "$y2" click 1
 }
-two_presses 376 56 380 170
+two_presses new load
 poll 10 dialog_up || fail "Load Game after New Game showed no dialog"
-dialog=$(xdotool search --onlyvisible --class zenity | tail -n 1)
-timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+focus_dialog
 xdotool key Escape
-dialog_gone() { ! dialog_up; }
 poll 10 dialog_gone || fail "the dialog did not close"
 poll 10 playfield_shown || fail "the playfield did not come to the front"
 
@@ -55,7 +54,7 @@ vest_pixels() {
 # ---- Back to the start screen; "Load Game", then "New Game": no dialog ----
 xdotool key --clearmodifiers alt+m
 poll 10 start_screen_shown || fail "Alt+M did not bring back the start screen"
-two_presses 380 170 376 56
+two_presses load new
 poll 10 playfield_shown || fail "New Game after Load Game did not show the playfield"
 walker_shown() { (( $(vest_pixels) > 30 )); }
 poll 10 walker_shown || fail "New Game after Load Game placed no walker"

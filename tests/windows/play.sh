@@ -34,13 +34,13 @@ wait_start_screen
 # windows do: a failed look is "not yet", and the dialog counts as gone only
 # when two looks a moment apart miss it. The first dialog of a new Wine
 # folder is slow to come.
-find_dialog() { dialog=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | tail -n 1) && [[ -n $dialog ]]; }
+find_dialog() { dialog=$(dialog_windows | tail -n 1) && [[ -n $dialog ]]; }
 dialog_gone() { ! find_dialog && sleep 0.3 && ! find_dialog; }
 # open_dialog: "Load Game" (the second button), then a second later the
 # Windows dialog, with the keyboard once it has settled: keys sent while it
 # still fills its folder view may be lost.
 open_dialog() {
-  click_at "$window" 380 170
+  press_button load "$window"
   poll 60 find_dialog || fail "no open dialog"
   sleep 1
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
@@ -135,8 +135,7 @@ back() { [[ -n $(game_window) ]]; }
 poll 10 back || fail "activate.exe did not bring the game back"
 poll 10 start_screen_shown || fail "the start screen is not shown once back"
 
-# "Quit" (the fourth button).
-click_at "$start_screen" 380 400
+press_button quit
 wait_exit 20
 game_pid=""
 [[ $exit_code == 1 ]] || fail "exit code $exit_code, not 1"

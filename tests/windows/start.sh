@@ -20,10 +20,10 @@ wait_start_screen
 # the credits stand below them: lettering on black.
 start_screen_drawn() {
   screenshot "$shot_dir/start.png" "$start_screen" || return 1
-  local top colours ink
-  for top in 16 128 248 360; do
-    colours=$(convert "$shot_dir/start.png" -crop "300x70+230+$((top + 5))" +repage -unique-colors txt:- | wc -l)
-    (( colours > 4 )) || { why="no button at y $top"; return 1; }
+  local name colours ink
+  for name in new load option quit; do
+    colours=$(convert "$shot_dir/start.png" -crop "$(button_crop "$name")" +repage -unique-colors txt:- | wc -l)
+    (( colours > 4 )) || { why="no $name button"; return 1; }
   done
   ink=$(convert "$shot_dir/start.png" -crop 300x140+240+440 +repage -threshold 10% -format '%[fx:mean*w*h]' info:)
   (( ${ink%.*} > 50 )) || { why="no credits on the start screen"; return 1; }
@@ -37,9 +37,8 @@ poll 20 start_screen_drawn || fail "$why"
 "$wine_run" "$prefix" "$activate" 1427 || fail "activate.exe could not post 1427"
 
 # "Load Game", then a second later the Windows open dialog.
-click_at "$start_screen" 380 170
+press_button load
 # (The first dialog of a new Wine folder is slow to come.)
-dialog_up() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
 poll 60 dialog_up || fail "no open dialog"
 kill "$game_pid" 2>/dev/null || true
 wait "$game_pid" 2>/dev/null || true

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "level/escaped.h"
 #include "level/level_check.h"
 
 namespace {
@@ -47,21 +48,8 @@ const char* SeverityName(game::Severity severity) {
 // ---- text output ----
 
 std::string Quoted(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
+  out += game::Escaped(text, game::EscapeStyle::kQuoted);
   return out + "\"";
 }
 
@@ -101,22 +89,10 @@ void PrintText(const Report& report) {
 
 // ---- JSON output ----
 
+// Control bytes, and single-byte text above ASCII as the same code point.
 std::string Json(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += ch;
-    } else {  // control bytes, and single-byte text above ASCII as the same code point
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
+  out += game::Escaped(text, game::EscapeStyle::kJson);
   return out + "\"";
 }
 

@@ -98,12 +98,39 @@ front_window() {
 # dithers).
 dark() { [[ $(pixel "$1" "$2" "$3") =~ ^[01].[01].[01].$ ]]; }
 
+# The start screen's four buttons as the game's design places them: left,
+# top, width and height in the window's pixels. Every script finds them here.
+declare -A start_button=(
+  [new]="216 16 321 81"
+  [load]="221 128 321 81"
+  [option]="221 248 321 81"
+  [quit]="221 360 321 81"
+)
+
+# button_middle NAME: prints the middle of a start screen button as "X Y".
+button_middle() {
+  local left top width height
+  read -r left top width height <<<"${start_button[$1]}"
+  echo "$((left + width / 2)) $((top + height / 2))"
+}
+
+# button_crop NAME: the button's rectangle as ImageMagick's -crop takes it.
+button_crop() {
+  local left top width height
+  read -r left top width height <<<"${start_button[$1]}"
+  echo "${width}x${height}+${left}+${top}"
+}
+
+# press_button NAME [WINDOW]: a player's click on a start screen button (in
+# $start_screen unless WINDOW is given).
+press_button() { click_at "${2:-$start_screen}" $(button_middle "$1"); }
+
 # start_screen_in FILE: whether the screenshot shows the start screen: black,
-# with the blue lettering of "New Game" (216,16 321x81).
+# with the blue lettering of "New Game".
 start_screen_in() {
   dark "$1" 5 5 && dark "$1" 700 300 || return 1
   local blue
-  blue=$(convert "$1" -crop 321x81+216+16 +repage -depth 8 txt:- 2>/dev/null |
+  blue=$(convert "$1" -crop "$(button_crop new)" +repage -depth 8 txt:- 2>/dev/null |
     awk -F'[ ,:()]+' 'NR > 1 && $5 > 150 && $3 < 120 {n++} END {print n + 0}')
   (( blue > 200 ))
 }
@@ -127,6 +154,30 @@ wait_start_screen() {
   window=$(( $(game_window) ))
   start_screen=$window
   main=$window
+}
+
+# The open dialog, found by its title: whether it is up, and giving it the
+# keyboard (sets dialog).
+dialog_windows() { xdotool search --onlyvisible --name '^Open$' 2>/dev/null; }
+dialog_up() { dialog_windows >/dev/null; }
+dialog_gone() { ! dialog_up; }
+focus_dialog() {
+  dialog=$(dialog_windows | tail -n 1)
+  timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+}
+
+# open_dialog: "Load Game", then the dialog a second later, with the keyboard.
+open_dialog() {
+  press_button load
+  poll 20 dialog_up || fail "no file dialog"
+  focus_dialog
+}
+
+# choose_in_dialog FILE: "Load Game", and FILE typed into the dialog.
+choose_in_dialog() {
+  open_dialog
+  xdotool type --delay 20 "$1"
+  xdotool key Return
 }
 
 # focus_game: gives the game's window the keyboard, as a player's click or

@@ -100,6 +100,7 @@ bool TEditorForm::Open(const std::string& file, std::string* error) {
   if (playing_) TogglePlay();
   cursor_.reset();
   preview_.reset();
+  findings_.reset();
   Say(note);
   return true;
 }
@@ -146,8 +147,14 @@ PlaceArea TEditorForm::Area() const {
   return area;
 }
 
+const std::vector<Finding>& TEditorForm::Findings() {
+  if (!findings_) findings_ = CheckLevelBytes(edits_.level().Text()).findings;
+  return *findings_;
+}
+
 void TEditorForm::Changed() {
   preview_.reset();
+  findings_.reset();
   confirm_back_ = false;
   confirm_save_ = false;
   if (cursor_) cursor_ = std::min(*cursor_, TimelineEnd());

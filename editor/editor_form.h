@@ -13,6 +13,7 @@
 #include "editor/level_edits.h"
 #include "editor/level_preview.h"
 #include "game/assets.h"
+#include "level/level_check.h"
 #include "platform/form.h"
 #include "platform/open_dialog.h"
 #include "platform/timer.h"
@@ -80,6 +81,9 @@ class TEditorForm : public Form {
   bool ScreenTooSmall() const;
   // The area soldiers are kept in.
   PlaceArea Area() const;
+  // What the level check finds in the level as it stands (its file's text
+  // as the editor would save it).
+  const std::vector<Finding>& Findings();
 
   // The preview's cursor in milliseconds after the level is placed; nullopt
   // while editing.
@@ -113,6 +117,7 @@ class TEditorForm : public Form {
   std::string kept_;           // the file whose old bytes are kept, or that this editor made
   std::optional<int64_t> cursor_;
   std::unique_ptr<LevelPreview> preview_;  // of the level as it stands; made when wanted
+  std::optional<std::vector<Finding>> findings_;  // likewise
   TTimer play_timer_;
   bool playing_ = false;
   int64_t play_from_ms_ = 0, play_started_ = 0;

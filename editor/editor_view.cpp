@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/editor_form.h"
-#include "editor/level_warnings.h"
+#include "level/level_check.h"
 #include "platform/font.h"
 #include "platform/text_layout.h"
 #include "platform/utf8_path.h"
@@ -212,17 +212,19 @@ void EditorView::PaintPanel(Surface& canvas) {
     top += kLine;
   }
   top += 6;
-  std::vector<EditorWarning> warnings = LevelWarnings(editor_.Edits().level(), pictures);
-  if (!warnings.empty()) {
-    Text(canvas, "Warnings", {left, top, right, top + kLine}, kWarn, 10, true);
+  // What levelcheck says of the level as it stands, word for word: warnings
+  // bright, notes dim.
+  const std::vector<Finding>& findings = editor_.Findings();
+  if (!findings.empty()) {
+    Text(canvas, "Findings", {left, top, right, top + kLine}, kWarn, 10, true);
     top += kLine;
   }
-  for (const EditorWarning& w : warnings) {
+  for (const Finding& f : findings) {
     if (top > kPanel.bottom - kLine) break;
     if (const FontFace* font = Font(9)) {
-      const Rect used = MeasureText(*font, w.text, {left, top, right, kPanel.bottom});
-      DrawTextBlock(canvas, *font, w.text, {left, top, right, std::min(used.bottom, kPanel.bottom)},
-                    TextAlign::kLeft, kWarn);
+      const Rect used = MeasureText(*font, f.message, {left, top, right, kPanel.bottom});
+      DrawTextBlock(canvas, *font, f.message, {left, top, right, std::min(used.bottom, kPanel.bottom)},
+                    TextAlign::kLeft, f.severity == Severity::kWarning ? kWarn : kDim);
       top = used.bottom + 3;
     }
   }

@@ -25,6 +25,7 @@ struct Field {
   int marker_size = 0;  // the shot marker, a square
 };
 constexpr int kSlots = kSlotCount;
+constexpr int64_t kHour = 3'600'000, kDay = 24 * kHour;  // milliseconds
 
 const PictureSpec& Picture(std::string_view name) {
   for (const PictureSpec& picture : kPictures)
@@ -177,6 +178,9 @@ class Checker {
     check_.findings.push_back(
         {severity, std::move(kind), line, std::move(message), std::move(text)});
   }
+  void Note(std::string kind, int line, std::string message) {
+    Add(Severity::kNote, std::move(kind), line, std::move(message));
+  }
   void Warn(std::string kind, int line, std::string message, std::string text = "") {
     Add(Severity::kWarning, std::move(kind), line, std::move(message), std::move(text));
   }
@@ -246,7 +250,14 @@ LevelCheck Checker::Run() {
   if (shift_ && !first_line_missing_ && check_.last_index_line == 1)
     check_.findings.push_back(std::move(*shift_));
   for (const CheckedRecord& checked : check_.records) {
-    if (checked.action == RecordAction::kPlaces) CheckPlaced(checked.record);
+    const LevelRecord& r = checked.record;
+    if (checked.action == RecordAction::kPlaces) {
+      CheckPlaced(r);
+    } else if (checked.action == RecordAction::kIgnored && r.name_length > 0) {
+      Note("ignored record", r.name_line,
+           "record " + Str(r.index) + ": the game places soldiers from records 0 to 9 only; " +
+               "this one places nobody");
+    }
   }
   CheckTogether();
   CheckCount(read);
@@ -386,6 +397,18 @@ void Checker::CheckPlaced(const LevelRecord& r) {
              " of the playfield " + columns);
   }
 
+  // Every step of a soldier beyond an end of the walking range sets the
+  // group's direction back towards it.
+  if (walks && !unreadable_lines_.count(r.x_line) && (x < kLeftEdge || x > kRightEdge)) {
+    const bool right = x > kRightEdge;
+    const int64_t end = static_cast<int64_t>(right ? kRightEdge : kLeftEdge);
+    Warn("outside the walk", r.x_line,
+         label + "at X " + Str(x) + " the soldier starts " + (right ? "right" : "left") +
+             " of the walking range (X " + Str(static_cast<int64_t>(kLeftEdge)) + " to " +
+             Str(static_cast<int64_t>(kRightEdge)) + "): from its first step every soldier walks " +
+             (right ? "left" : "right") + ", until it is back at X " + Str(end));
+  }
+
   if (r.StartDelay == 0 && !unreadable_lines_.count(r.delay_line)) {
     Warn("delay 0", r.delay_line,
          label + "delay 0: its start timer never fires, so the soldier is never shown");
@@ -394,6 +417,17 @@ void Checker::CheckPlaced(const LevelRecord& r) {
     Warn("negative delay", r.delay_line,
          label + "delay " + Str(r.StartDelay) + " is taken as " + Str(ms) + " ms (over " +
              Str(ms / 86'400'000u) + " days)");
+  } else if (r.StartDelay > kHour) {
+    const int64_t ms = r.StartDelay;
+    Warn("long delay", r.delay_line,
+         label + "delay " + Str(ms) + " ms: the soldier appears only after " +
+             (ms >= 2 * kDay ? Str(ms / kDay) + " days"
+                             : Str(ms / kHour) + (ms / kHour == 1 ? " hour" : " hours")));
+  }
+  if (r.index == 0 && r.StartDelay > 0) {
+    Note("early start", r.delay_line,
+         label + "slot 0's soldier walks, unseen, from the start of the level and appears "
+                 "after its delay where it has walked to");
   }
 }
 

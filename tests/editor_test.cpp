@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "editor/editor_form.h"
-#include "editor/level_warnings.h"
+#include "level/level_check.h"
 #include "harness.h"
 #include "level/level_writer.h"
 #include "platform/os/replace_file.h"
@@ -294,45 +294,72 @@ TEST(EditorEdits, TheWrittenTextIsThePlainForm) {
   EXPECT_EQ(level.Text(), with_far);
 }
 
-struct WarningCase {
+// The editor's findings are levelcheck's, word for word, for the level as
+// it stands: a soldier of each kind, alone in its slot.
+struct FindingCase {
   const char* picture;
   int x, y, delay;
   int slot;
-  const char* said;  // "" for nothing
+  std::vector<std::string> kinds;
 };
 
-const WarningCase kWarningCases[] = {
-    {"Menr", 100, 380, 500, 1, ""},
-    {"Menr", 100, 380, 500, 0,
-     "Slot 0: walks unseen from the start and appears where it has got to"},
-    {"Menr", 100, 380, 0, 3, "Slot 3: delay 0: never appears"},
-    {"Menr", 100, 380, 0, 0, "Slot 0: delay 0: never appears"},
-    {"Menr", 100, 380, -1, 2, "Slot 2: negative delay: appears only after 49 days"},
-    {"Menl", 100, 150, 500, 4, "Slot 4: feet on row 246, off the grass"},
-    {"Menl", 100, 254, 500, 4, "Slot 4: feet on row 350, off the grass"},
-    {"Menl", 100, 255, 500, 4, ""},
-    {"Menl", 100, 500, 500, 4, ""},
-    {"Menl", 701, 400, 500, 5, "Slot 5: not wholly inside the playfield"},
-    {"Menl", -1, 400, 500, 5, "Slot 5: not wholly inside the playfield"},
-    {"menl", 100, 400, 500, 6, ""},
-    {"Menl ", 100, 400, 500, 6, "Slot 6: no picture \"Menl \": the game stops loading here"},
-};
-
-TEST(EditorWarnings, WhatSurprisesAuthorsIsSaidPerSlot) {
-  GameHarness game;
-  for (const WarningCase& c : kWarningCases) {
-    SCOPED_TRACE(c.said);
-    EditorLevel level;
-    level.slots[static_cast<size_t>(c.slot)] = Soldier{c.picture, c.x, c.y, c.delay};
-    const std::vector<EditorWarning> warnings = LevelWarnings(level, game.Main().ImageList);
-    if (std::string(c.said).empty()) {
-      EXPECT_TRUE(warnings.empty()) << warnings[0].text;
-    } else {
-      ASSERT_EQ(warnings.size(), 1u);
-      EXPECT_EQ(warnings[0].text, c.said);
-      EXPECT_EQ(warnings[0].slot, c.slot);
-    }
+TEST(EditorFindings, AreTheLevelChecksOfTheLevelAsItStands) {
+  const FindingCase cases[] = {
+      {"Menr", 100, 380, 500, 1, {}},
+      {"Menr", 100, 380, 500, 0, {"early start"}},
+      {"Menr", 100, 380, 0, 3, {"delay 0"}},
+      {"Menr", 100, 380, 0, 0, {"delay 0"}},
+      {"Menr", 100, 380, -1, 2, {"negative delay"}},
+      {"Menr", 100, 380, 99'999'999, 2, {"long delay"}},
+      {"Menl", 100, 150, 500, 4, {"in the sky"}},
+      {"Menl", 100, 254, 500, 4, {"in the sky"}},
+      {"Menl", 100, 255, 500, 4, {}},
+      {"Menl", 100, 500, 500, 4, {}},
+      {"Menl", 580, 400, 500, 5, {}},
+      {"Menl", 700, 400, 500, 5, {"outside the walk"}},
+      {"Menl", 701, 400, 500, 5, {"partly outside", "outside the walk"}},
+      {"Menl", -1, 400, 500, 5, {"partly outside", "outside the walk"}},
+      {"menl", 100, 400, 500, 6, {}},
+      {"Menl ", 100, 400, 500, 6, {"blank in name"}},
+  };
+  for (const FindingCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.picture << " at " << c.x << ", " << c.y << ", delay "
+                                      << c.delay << " in slot " << c.slot);
+    LevelRecord record;
+    record.index = c.slot;
+    record.PictureName = c.picture;
+    record.StartX = c.x;
+    record.StartY = c.y;
+    record.StartDelay = c.delay;
+    const fs::path file = ScratchDir("findings") / "a.csh";
+    { std::ofstream(file, std::ios::binary) << LevelText({record}); }
+    EditorSession s(file.string());
+    const std::vector<Finding>& shown = s.Editor().Findings();
+    std::vector<std::string> kinds;
+    for (const Finding& f : shown) kinds.push_back(f.kind);
+    EXPECT_EQ(kinds, c.kinds);
+    const LevelCheck checked = CheckLevelFile(file.string());
+    ASSERT_EQ(shown.size(), checked.findings.size());
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].message, checked.findings[i].message);
   }
+}
+
+// Kept current as the author edits: a soldier dragged beyond the turn at
+// X 580 is said at once, and said no more once undone.
+TEST(EditorFindings, FollowEveryEdit) {
+  const fs::path file = ScratchDir("findings-edit") / "a.csh";
+  { std::ofstream(file, std::ios::binary) << "1\r\nMenr\r\n40\r\n380\r\n0\r\nMenr\r\n300\r\n380\r\n900\r\n"; }
+  EditorSession s(file.string());
+  auto kinds = [&s] {
+    std::vector<std::string> out;
+    for (const Finding& f : s.Editor().Findings()) out.push_back(f.kind);
+    return out;
+  };
+  EXPECT_EQ(kinds(), (std::vector<std::string>{"delay 0"}));
+  s.Editor().MoveSoldier(1, 650, 380);
+  EXPECT_EQ(kinds(), (std::vector<std::string>{"delay 0", "outside the walk"}));
+  s.Editor().Undo();
+  EXPECT_EQ(kinds(), (std::vector<std::string>{"delay 0"}));
 }
 
 // --- Opening and saving -----------------------------------------------------
@@ -363,16 +390,10 @@ TEST(EditorFiles, RecordsTheGameIgnoresOrStopsAtAreListedAndKept) {
   ASSERT_TRUE(level.slots[1].has_value());
   EXPECT_EQ(level.slots[1]->picture, "Nobody");
   ASSERT_EQ(level.beyond.size(), 2u);
-  std::vector<EditorWarning> warnings = LevelWarnings(level, s.game.Main().ImageList);
-  auto says = [&](const std::string& part) {
-    return std::any_of(warnings.begin(), warnings.end(),
-                       [&](const auto& w) { return w.text.find(part) != std::string::npos; });
-  };
-  EXPECT_TRUE(says("Slot 1: no picture \"Nobody\": the game stops loading here"));
-  EXPECT_TRUE(says("Slot 2: never placed"));
-  EXPECT_TRUE(says("Record 10: places nobody"));
-  EXPECT_TRUE(says("Record 11: places nobody"));
-  EXPECT_TRUE(says("Slot 0: walks unseen"));
+  // The load stops at slot 1: what follows is not read, so not checked.
+  std::vector<std::string> kinds;
+  for (const Finding& f : s.Editor().Findings()) kinds.push_back(f.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"early start"}));
   s.Click(600, 200);  // a change, then save
   s.Key('S', kCtrl);
   s.Settle();

@@ -78,7 +78,7 @@ TEST(LevelCheck, EveryFindingIsOnALineOfTheFileInLineOrder) {
       last = f.line;
     }
   }
-  EXPECT_EQ(CheckLevelBytes(kLevels[0]).findings.size(), 1u);
+  EXPECT_EQ(CheckLevelBytes(kLevels[0]).findings.size(), 2u);  // slot 0's early start, and one
   EXPECT_GE(CheckLevelBytes(kLevels[2]).findings.size(), 4u);
 }
 
@@ -159,13 +159,38 @@ TEST(WhatTheCheckSays, SoldiersStartingTogetherAtBothEdgesTurnInPlace) {
   std::string bytes;
   for (const std::string& line : level) bytes += line + "\r\n";
   const LevelCheck check = CheckLevelBytes(bytes);
-  ASSERT_EQ(check.findings.size(), 2u);  // record 1 starts partly left of the playfield
-  EXPECT_EQ(check.findings[1].kind, "back and forth");
+  // Slot 0's early start; record 1 starts partly left of the playfield and
+  // left of the walking range; and the two at the ends.
+  std::vector<std::string> kinds;
+  for (const Finding& f : check.findings) kinds.push_back(f.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"early start", "partly outside", "outside the walk",
+                                             "back and forth"}));
 
   // In the second after they all start walking, nobody gets more than a few
   // steps from where it was (walking freely, it would cover 300 pixels).
   const std::vector<Span> spans = Play(level, 1000, 2000);
   for (int slot = 0; slot < 3; ++slot) EXPECT_LE(spans[slot].high - spans[slot].low, 60) << slot;
+}
+
+TEST(WhatTheCheckSays, ASoldierBeyondTheWalkingRangeSendsEveryoneBack) {
+  // Slot 1 starts at X 700, right of the turn at X 580, together with slot 2
+  // at X 300; both face right.
+  const std::vector<std::string> level = {"2",   "",    "0",   "0",   "0",   "Menr", "700",
+                                          "380", "500", "Menr", "300", "380", "500"};
+  std::string bytes;
+  for (const std::string& line : level) bytes += line + "\r\n";
+  const LevelCheck check = CheckLevelBytes(bytes);
+  ASSERT_EQ(check.findings.size(), 1u);
+  EXPECT_EQ(check.findings[0].kind, "outside the walk");
+  EXPECT_NE(check.findings[0].message.find("every soldier walks left, until it is back at X 580"),
+            std::string::npos)
+      << check.findings[0].message;
+
+  // Until slot 1 is back at X 580 (24 steps of 5 pixels), both walk left.
+  const std::vector<Span> spans = Play(level, 500, 500 + 400);
+  EXPECT_LE(spans[2].high, 300) << "slot 2 walked right";
+  EXPECT_LE(spans[2].low, 300 - 20 * 5);
+  EXPECT_GE(spans[1].low, 575);
 }
 
 TEST(WhatTheCheckSays, ASoldierNeverSeenStillTurnsTheOthers) {

@@ -60,12 +60,16 @@ const std::string kThreeWalkers =
     "  record 0 (line 2): name \"Menr\", x 40, y 380, delay 500: places a soldier in slot 0\n"
     "  record 1 (line 6): name \"Menr\", x 300, y 380, delay 2500: places a soldier in slot 1\n"
     "  record 2 (line 10): name \"Menl\", x 560, y 380, delay 4000: places a soldier in slot 2\n"
+    "  note: line 5: record 0: slot 0's soldier walks, unseen, from the start of the level and "
+    "appears after its delay where it has walked to\n"
     "three_walkers.csh: loads whole, 3 soldiers placed\n";
 
 const std::string kMissingPicture =
     "missing_picture.csh: LastIndex 2 (line 1)\n"
     "  record 0 (line 2): name \"Menr\", x 40, y 380, delay 500: places a soldier in slot 0\n"
     "  record 1 (line 6): name \"Menr \", x 300, y 380, delay 2500: stops here: picture not found\n"
+    "  note: line 5: record 0: slot 0's soldier walks, unseen, from the start of the level and "
+    "appears after its delay where it has walked to\n"
     "  warning: line 6: record 1: the picture \"Menr\" is not found because the blank after it is "
     "part of the name\n"
     "missing_picture.csh: stops at record 1: picture \"Menr \" not found; the records after it "
@@ -94,10 +98,14 @@ const std::string kWarnings =
     "as empty and place nothing\n"
     "  warning: line 3: StartX \"4o\" reads as 0, not 4: text glued to a number makes it 0 (write "
     "4, or 4 o with a blank)\n"
+    "  note: line 5: record 0: slot 0's soldier walks, unseen, from the start of the level and "
+    "appears after its delay where it has walked to\n"
     "  warning: line 7: record 1: at X 750 the soldier starts partly right of the playfield "
     "(columns 0 to 799)\n"
     "  warning: line 9: record 1: delay 0: its start timer never fires, so the soldier is never "
     "shown\n"
+    "  note: line 42: record 10: the game places soldiers from records 0 to 9 only; this one places "
+    "nobody\n"
     "warnings.csh: loads whole, 2 soldiers placed\n";
 
 struct Case {
@@ -149,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
              R"("x_line":7,"y_line":8,"delay_line":9,"action":"places a soldier in slot 1"},)"
              R"({"index":2,"line":10,"name":"Menl","name_length":4,"x":560,"y":380,"delay":4000,)"
              R"("x_line":11,"y_line":12,"delay_line":13,"action":"places a soldier in slot 2"}],)"
-             R"("warnings":[],"notes":[]})"
+             R"("warnings":[],)"
+             R"("notes":[{"line":5,"kind":"early start","message":"record 0: slot 0's soldier walks, )"
+             R"(unseen, from the start of the level and appears after its delay where it has )"
+             R"(walked to","text":""}]})"
              "\n"},
         Case{"missing_picture.csh nothere.csh --json", 2,
              R"({"file":"missing_picture.csh","exit":1,"result":"stops at a missing picture",)"
@@ -160,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
              R"("x_line":7,"y_line":8,"delay_line":9,"action":"stops here: picture not found"}],)"
              R"("warnings":[{"line":6,"kind":"blank in name","message":"record 1: the picture )"
              R"(\"Menr\" is not found because the blank after it is part of the name",)"
-             R"("text":"Menr "}],"notes":[]})"
+             R"("text":"Menr "}],)"
+             R"("notes":[{"line":5,"kind":"early start","message":"record 0: slot 0's soldier walks, )"
+             R"(unseen, from the start of the level and appears after its delay where it has )"
+             R"(walked to","text":""}]})"
              "\n"
              R"({"file":"nothere.csh","exit":2,"result":"cannot be read",)"
              R"("error":"No such file or directory"})"
@@ -170,7 +184,8 @@ TEST(LevelcheckJson, FindingsCarryTheirKindAndLine) {
   const Output run = RunLevelcheck("--json warnings.csh");
   EXPECT_EQ(run.exit_code, 0);
   for (const char* part :
-       {R"("notes":[{"line":1,"kind":"lf line ends","message":"lines end with LF","text":""}])",
+       {R"("notes":[{"line":1,"kind":"lf line ends","message":"lines end with LF","text":""},)",
+        R"({"line":5,"kind":"early start",)", R"({"line":42,"kind":"ignored record",)",
         R"({"line":1,"kind":"file ends early",)", R"({"line":3,"kind":"glued number",)",
         R"("text":"4o"})", R"({"line":7,"kind":"partly outside",)",
         R"({"line":9,"kind":"delay 0",)", R"("action":"index 10 or more, ignored"})"}) {
@@ -456,9 +471,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "  warning: line 11: record 2: at X 800 the soldier starts out of sight, right of "
                  "the playfield (columns 0 to 799); it comes into view only as it walks in",
                  "  warning: line 15: record 3: at X -100 the soldier starts out of sight, left of "
-                 "the playfield (columns 0 to 799); it comes into view only as it walks in"},
-                {R"({"line":3,"kind":"partly outside",)", R"({"line":11,"kind":"out of sight",)"},
-                {"at X 700", "at X 0 ", "back and forth"}},
+                 "the playfield (columns 0 to 799); it comes into view only as it walks in",
+                 "  warning: line 3: record 0: at X -1 the soldier starts left of the walking range "
+                 "(X 0 to 580): from its first step every soldier walks right, until it is back at "
+                 "X 0",
+                 "  warning: line 19: record 4: at X 700 the soldier starts right of the walking "
+                 "range (X 0 to 580): from its first step every soldier walks left, until it is back "
+                 "at X 580"},
+                {R"({"line":3,"kind":"partly outside",)", R"({"line":11,"kind":"out of sight",)",
+                 R"({"line":19,"kind":"outside the walk",)"},
+                {"at X 0 ", "back and forth"}},
+        Mistake{"long_delays",
+                Crlf({"2", "Menr", "40", "380", "3600000", "Menr", "300", "380", "99999999", "Menl",
+                      "500", "380", "2147483647"}),
+                0,
+                {"  warning: line 9: record 1: delay 99999999 ms: the soldier appears only after 27 "
+                 "hours",
+                 "  warning: line 13: record 2: delay 2147483647 ms: the soldier appears only after "
+                 "24 days"},
+                {R"({"line":9,"kind":"long delay",)", R"({"line":13,"kind":"long delay",)"},
+                {"delay 3600000 ms"}},
         Mistake{"at_both_edges_together",
                 Crlf({"2", "Menr", "300", "380", "500", "Menr", "-20", "380", "900", "Menl", "580",
                       "400", "900"}),

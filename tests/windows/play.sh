@@ -100,16 +100,24 @@ quiet() {
 }
 poll 20 quiet || fail "the sound never went quiet"
 
-# Shots at one spot on the walkers' path, twenty a second, until one walks
-# into them: the shots are heard, and a walker breaks up and is gone. No
-# screenshot has to keep up with the walkers.
+# Shots at one spot on a walker's path, twenty a second, until it walks
+# into them: the shots are heard, and a walker breaks up and is gone. The
+# spot is where a walker was seen: walking to and fro together, each walker
+# passes every point of its own stretch again within a few seconds (how far
+# apart they walk, and so which points each one reaches, depends on when
+# they came on). No screenshot has to keep up with the walkers.
 hit=0
 for round in 1 2 3 4 5; do
-  before=$(walkers)
+  # A look can fail while Wine redraws: then the round counts from 3 walkers
+  # and aims at X 300.
+  before=$(walkers) || before=3
   offset=$(stat -c %s "$sound")
-  xdotool mousemove --window "$main" 380 $(( vest_top + 2 ))
+  # The first walker in odd rounds, the last in even ones.
+  spot=$(vests | awk -v last=$(( round % 2 == 0 )) '$1 > 400 {x = $2; if (!seen++ && !last) exit} END {print x}') || spot=""
+  [[ -n $spot ]] || spot=300
+  xdotool mousemove --window "$main" $(( spot - 20 )) $(( vest_top + 2 ))
   sleep 0.3
-  xdotool mousemove --window "$main" 400 $(( vest_top + 12 ))
+  xdotool mousemove --window "$main" "$spot" $(( vest_top + 12 ))
   sleep 0.2
   xdotool click --repeat 60 --delay 50 1
   shot_heard() { heard_since "$offset"; }

@@ -319,34 +319,91 @@ std::optional<int> TEditorForm::Place(int click_x, int click_y) {
 
 void TEditorForm::MoveSoldier(int slot, int x, int y) {
   edits_.Move(slot, x, y, Area());
+  if (const std::optional<Soldier>& s = edits_.slot(slot))
+    Say("Slot " + std::to_string(slot) + " at X " + std::to_string(s->x) + ", Y " +
+        std::to_string(s->y) + ".");
+  Changed();
+}
+
+void TEditorForm::Nudge(int dx, int dy) {
+  if (!selected_) {
+    Say("Click a soldier first, then move it with the arrow keys.");
+    return;
+  }
+  const Soldier& s = *edits_.slot(*selected_);
+  MoveSoldier(*selected_, s.x + dx, s.y + dy);
+}
+
+void TEditorForm::SelectNext(int step) {
+  std::vector<int> used;
+  for (int i = 0; i < kSlotCount; ++i)
+    if (edits_.slot(i)) used.push_back(i);
+  if (used.empty()) return;
+  auto at = selected_ ? std::find(used.begin(), used.end(), *selected_) : used.end();
+  const int n = static_cast<int>(used.size());
+  const int index = at == used.end() ? (step > 0 ? 0 : n - 1)
+                                     : (static_cast<int>(at - used.begin()) + step + n) % n;
+  Select(used[static_cast<size_t>(index)]);
+  Say("Slot " + std::to_string(used[static_cast<size_t>(index)]) + " selected.");
+}
+
+void TEditorForm::Duplicate() {
+  if (!selected_) {
+    Say("Click a soldier first, then copy it with Ctrl+D.");
+    return;
+  }
+  const int from = *selected_;
+  const std::optional<int> copy = edits_.Duplicate(from);
+  if (!copy) {
+    Say("All ten slots are taken: remove a soldier first.");
+    return;
+  }
+  Select(copy);
+  Say("Slot " + std::to_string(*copy) + " is a copy of slot " + std::to_string(from) +
+      ", on top of it: move it with the arrow keys or drag it.");
   Changed();
 }
 
 void TEditorForm::Undo() {
-  if (edits_.Undo()) Changed();
+  if (!edits_.Undo()) return;
+  Say("Undone.");
+  Changed();
 }
 
 void TEditorForm::Redo() {
-  if (edits_.Redo()) Changed();
+  if (!edits_.Redo()) return;
+  Say("Redone.");
+  Changed();
 }
 
 void TEditorForm::Flip() {
   if (!selected_) return;
   edits_.Flip(*selected_);
+  Say("Slot " + std::to_string(*selected_) + " shows " + edits_.slot(*selected_)->picture + ".");
   Changed();
 }
 
 void TEditorForm::Remove() {
   if (!selected_) return;
   edits_.Remove(*selected_);
+  Say("Slot " + std::to_string(*selected_) + " emptied.");
   Select(std::nullopt);
   Changed();
 }
 
 void TEditorForm::AddDelay(int64_t ms) {
-  if (!selected_) return;
+  if (!selected_) {
+    Say("Click a soldier first, then turn the wheel to change its delay.");
+    return;
+  }
   edits_.AddDelay(*selected_, ms);
+  SayDelay();
   Changed();
+}
+
+void TEditorForm::SayDelay() {
+  Say("Slot " + std::to_string(*selected_) + ": delay " +
+      std::to_string(edits_.slot(*selected_)->delay) + " ms.");
 }
 
 bool TEditorForm::KeyDown(int key, uint32_t shift) {
@@ -365,6 +422,8 @@ bool TEditorForm::KeyDown(int key, uint32_t shift) {
       SaveAs();
     else if (key == 'S')
       Save();
+    else if (key == 'D')
+      Duplicate();
     return true;
   }
   if (shift & kAlt) return true;
@@ -379,6 +438,7 @@ bool TEditorForm::KeyDown(int key, uint32_t shift) {
     if (selected_ && !typed_.empty()) {
       edits_.SetDelay(*selected_, std::stoll(typed_));
       typed_.clear();
+      SayDelay();
       Changed();
     } else {
       Test();
@@ -398,6 +458,11 @@ bool TEditorForm::KeyDown(int key, uint32_t shift) {
     Flip();
   } else if (key == kKeyDelete) {
     Remove();
+  } else if (key == kKeyTab) {
+    SelectNext(with_shift ? -1 : 1);
+  } else if (key == kKeyLeft || key == kKeyRight || key == kKeyUp || key == kKeyDown) {
+    const int by = with_shift ? 10 : 1;
+    Nudge(key == kKeyLeft ? -by : key == kKeyRight ? by : 0, key == kKeyUp ? -by : key == kKeyDown ? by : 0);
   }
   return true;
 }

@@ -59,6 +59,9 @@ class TEditorForm : public Form {
   // A new soldier for a click on empty ground; says so when all slots are taken.
   std::optional<int> Place(int click_x, int click_y);
   void MoveSoldier(int slot, int x, int y);
+  void Nudge(int dx, int dy);  // the arrow keys: the selected soldier, by 1 (Shift: 10)
+  void SelectNext(int step);   // Tab, Shift+Tab: the next or previous soldier
+  void Duplicate();            // Ctrl+D: a copy in the lowest free slot, selected
   void Undo();
   void Redo();
   void Flip();
@@ -100,6 +103,7 @@ class TEditorForm : public Form {
 
  private:
   void Changed();
+  void SayDelay();  // the selected soldier's delay, on the status line
   void PlayTick();
   void LeaveTest();
   bool SaveTo(const std::string& file);

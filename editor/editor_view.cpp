@@ -8,6 +8,7 @@
 
 #include "editor/editor_form.h"
 #include "level/level_check.h"
+#include "rules/walker.h"
 #include "platform/font.h"
 #include "platform/text_layout.h"
 #include "platform/utf8_path.h"
@@ -23,7 +24,9 @@ constexpr Pixel kSelected = Rgb(255, 230, 0);
 constexpr Pixel kLabelBack = Rgb(0, 0, 0);
 constexpr Pixel kCursor = Rgb(255, 80, 60);
 constexpr Pixel kButton = Rgb(40, 110, 255);
+constexpr Pixel kGuide = Rgb(255, 255, 255);
 constexpr int kLine = 18;
+constexpr int kSlotRows = 56;  // the first row of the side panel's list of slots
 
 const FontFace* Font(int size, bool bold = false) {
   FontSpec spec;
@@ -93,6 +96,11 @@ std::optional<int> EditorView::SoldierAt(int x, int y) const {
   return std::nullopt;
 }
 
+Rect EditorView::SlotRow(int slot) {
+  const int top = kSlotRows + slot * kLine;
+  return {kPanel.left, top, kPanel.right, top + kLine};
+}
+
 int64_t EditorView::TimelineMs(int x) const {
   const int64_t span = std::max(1, kTimeline.Width());
   return std::clamp<int64_t>(int64_t{x - kTimeline.left} * editor_.TimelineEnd() / span, 0,
@@ -122,10 +130,23 @@ void EditorView::Paint(Surface& canvas) {
   PaintTimeline(canvas);
 }
 
+// Where space matters: a soldier's X turns the whole group at X 0 and at
+// X 580 (dashed line: the picture's left edge turns there), and its feet
+// stand on the grass below the row where the grass begins.
+void EditorView::PaintGuides(Surface& canvas) {
+  const int turn = static_cast<int>(kRightEdge);
+  for (int y = 0; y < kPlayfield.bottom; y += 8) canvas.FillRect({turn, y, turn + 1, y + 4}, kGuide);
+  for (int x = 0; x < kPlayfield.right; x += 8)
+    canvas.FillRect({x, kGrassTop, x + 4, kGrassTop + 1}, kGuide);
+  Text(canvas, "X " + std::to_string(turn) + ": turn", {turn + 4, 4, turn + 120, 20}, kGuide, 8);
+  Text(canvas, "grass: feet below", {4, kGrassTop + 3, 200, kGrassTop + 19}, kGuide, 8);
+}
+
 void EditorView::PaintPlayfield(Surface& canvas) {
   const PictureList& pictures = editor_.Assets().pictures;
   if (const PictureItem* background = pictures.Find("background1"))
     background->Draw(canvas, 0, 0, 0, kPlayfield);
+  PaintGuides(canvas);
   const LevelEdits& edits = editor_.Edits();
 
   if (std::optional<int64_t> cursor = editor_.PreviewCursor()) {
@@ -181,7 +202,7 @@ void EditorView::PaintPanel(Surface& canvas) {
   Text(canvas, "Level editor", {left, top, right, top + 22}, kButton, 13, true);
   top += 24;
   Text(canvas, name, {left, top, right, top + kLine}, kText, 10, true);
-  top += kLine + 6;
+  top = kSlotRows;
 
   const PictureList& pictures = editor_.Assets().pictures;
   for (int i = 0; i < kSlotCount; ++i) {
@@ -262,10 +283,9 @@ void EditorView::PaintTimeline(Surface& canvas) {
   }
   Text(canvas, status, {16, 606, 784, 622}, kText, 9);
   Text(canvas,
-       "Click: place   Drag: move   F: flip   Del: remove   Wheel: delay 100 ms (Shift: 10)   "
-       "Digits, Enter: delay   Ctrl+Z / Ctrl+Y: undo / redo   Ctrl+S: save   Ctrl+Shift+S: save as "
-       "  "
-       "Space: play   Enter: test   Esc: back",
+       "Click: place   Drag or arrows (Shift: 10): move   Tab: next   F: flip   Del: remove   "
+       "Ctrl+D: copy   Wheel: delay 100 ms (Shift: 10)   Digits, Enter: delay   Ctrl+Z / Ctrl+Y: "
+       "undo / redo   Ctrl+S: save   Ctrl+Shift+S: save as   Space: play   Enter: test   Esc: back",
        {16, 676, 784, 712}, kDim, 9);
   Text(canvas, editor_.Message(), {16, 716, 784, 764}, kWarn, 10, true);
 
@@ -291,6 +311,12 @@ void EditorView::MouseDown(MouseButton button, uint32_t /*shift*/, int x, int y)
     scrubbing_ = true;
     editor_.SetPreviewCursor(TimelineMs(x));
     return;
+  }
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    if (SlotRow(slot).Contains(x, y) && editor_.Edits().slot(slot)) {
+      editor_.Select(slot);
+      return;
+    }
   }
   if (!kPlayfield.Contains(x, y)) return;
   if (editor_.PreviewCursor()) {  // the first click on the preview goes back to editing
@@ -334,9 +360,11 @@ void EditorView::MouseUp(MouseButton button, uint32_t /*shift*/, int x, int y) {
   Invalidate();
 }
 
+// The wheel changes the selected soldier's delay, wherever the pointer is
+// over the playfield or the list.
 void EditorView::MouseWheel(int notches, uint32_t shift, int x, int y) {
-  if (editor_.ScreenTooSmall() || !kPlayfield.Contains(x, y) || editor_.PreviewCursor()) return;
-  if (std::optional<int> slot = SoldierAt(x, y)) editor_.Select(slot);
+  if (editor_.ScreenTooSmall() || editor_.PreviewCursor()) return;
+  if (!kPlayfield.Contains(x, y) && !kPanel.Contains(x, y)) return;
   editor_.AddDelay(int64_t{notches} * ((shift & kShift) ? 10 : 100));
 }
 

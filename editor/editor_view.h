@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/form.h"
 
@@ -27,6 +28,8 @@ class EditorView : public Control {
   // The slot whose soldier lies under a playfield point, lowest slot first
   // (the game draws slot 0 on top).
   std::optional<int> SoldierAt(int x, int y) const;
+  // The row of a slot in the side panel's list; a click on it selects it.
+  static Rect SlotRow(int slot);
   int64_t TimelineMs(int x) const;
   int TimelineX(int64_t ms) const;
 
@@ -39,6 +42,7 @@ class EditorView : public Control {
   void MouseWheel(int notches, uint32_t shift, int x, int y) override;
 
  private:
+  void PaintGuides(Surface& canvas);
   void PaintPlayfield(Surface& canvas);
   void PaintPanel(Surface& canvas);
   void PaintTimeline(Surface& canvas);

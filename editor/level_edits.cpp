@@ -74,6 +74,16 @@ std::optional<int> LevelEdits::Place(int click_x, int click_y, const PlaceArea& 
   return std::nullopt;
 }
 
+std::optional<int> LevelEdits::Duplicate(int from) {
+  if (!slot(from)) return std::nullopt;
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (slot(i)) continue;
+    Change(i, slot(from));
+    return i;
+  }
+  return std::nullopt;
+}
+
 void LevelEdits::Move(int slot_index, int x, int y, const PlaceArea& area) {
   if (!slot(slot_index)) return;
   Soldier s = *slot(slot_index);

@@ -54,6 +54,9 @@ class LevelEdits {
   // up and left of the click, kept inside the area, delay 1000 ms. Returns the
   // slot, or nullopt when all ten are taken.
   std::optional<int> Place(int click_x, int click_y, const PlaceArea& area);
+  // A copy of the soldier in `slot` in the lowest free slot; returns that
+  // slot, or nullopt when all ten are taken.
+  std::optional<int> Duplicate(int slot);
   // Moves a soldier's top-left corner to (x, y), kept inside the area.
   void Move(int slot, int x, int y, const PlaceArea& area);
   // Turns "Menr" into "Menl" and back (any other picture becomes "Menr").

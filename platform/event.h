@@ -40,9 +40,14 @@ struct Event {
 // and digits (which are their ASCII codes).
 enum VirtualKey : int {
   kKeyBack = 0x08,
+  kKeyTab = 0x09,
   kKeyReturn = 0x0D,
   kKeyEscape = 0x1B,
   kKeySpace = 0x20,
+  kKeyLeft = 0x25,
+  kKeyUp = 0x26,
+  kKeyRight = 0x27,
+  kKeyDown = 0x28,
   kKeyDelete = 0x2E,
   kKeyF4 = 0x73,
 };

@@ -196,6 +196,53 @@ const EditCase kEditCases[] = {
        s.Wheel(500, 450, -20);
      },
      {{0, "Menr", 150, 400, 1290}, {1, "Menr", 450, 400, 0}}},
+    {"the wheel changes the selected soldier, wherever the pointer is",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Click(500, 450);
+       s.Wheel(200, 450, 2);
+     },
+     {{0, "Menr", 150, 400, 1000}, {1, "Menr", 450, 400, 1200}}},
+    {"the arrow keys move the selected soldier by 1, with Shift by 10",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Key(kKeyRight);
+       s.Key(kKeyRight, kShift);
+       s.Key(kKeyUp);
+       s.Key(kKeyDown, kShift);
+       s.Key(kKeyLeft);
+     },
+     {{0, "Menr", 160, 409, 1000}}},
+    {"Tab and Shift+Tab go from soldier to soldier, round the list",
+     [](EditorSession& s) {
+       s.Click(120, 450);
+       s.Click(340, 450);
+       s.Click(560, 450);
+       s.Key(kKeyTab);  // from slot 2 round to slot 0
+       s.Key('F');
+       s.Key(kKeyTab, kShift);
+       s.Key(kKeyTab, kShift);
+       s.Key('F');
+     },
+     {{0, "Menl", 70, 400, 1000}, {1, "Menl", 290, 400, 1000}, {2, "Menr", 510, 400, 1000}}},
+    {"Ctrl+D copies the selected soldier into the lowest free slot and selects the copy",
+     [](EditorSession& s) {
+       s.Click(120, 450);
+       s.Click(340, 450);
+       s.Wheel(340, 450, 5);
+       s.Key('D', kCtrl);
+       s.Key(kKeyDown, kShift);
+     },
+     {{0, "Menr", 70, 400, 1000}, {1, "Menr", 290, 400, 1500}, {2, "Menr", 290, 410, 1500}}},
+    {"a click on a slot's row in the list selects it",
+     [](EditorSession& s) {
+       s.Click(120, 450);
+       s.Click(340, 450);
+       const Rect row = EditorView::SlotRow(0);
+       s.Click(row.left + 20, row.top + 5);
+       s.Key('F');
+     },
+     {{0, "Menl", 70, 400, 1000}, {1, "Menr", 290, 400, 1000}}},
     {"digits then Enter set the delay exactly; Backspace takes a digit back",
      [](EditorSession& s) {
        s.Click(200, 450);
@@ -658,6 +705,40 @@ TEST(EditorFiles, SavingThroughALinkReplacesTheFileItLeadsTo) {
 #endif
 
 // --- The editor's ways in and out ---------------------------------------------
+
+// The status line says what the last action did; a save's word does not
+// outlive the next change.
+TEST(EditorFlow, TheStatusLineFollowsTheLastAction) {
+  EditorSession s((ScratchDir("status") / "a.csh").string());
+  const struct {
+    std::function<void(EditorSession&)> act;
+    const char* said;
+  } steps[] = {
+      {[](EditorSession& s) { s.Click(200, 450); }, "Placed a soldier in slot 0."},
+      {[](EditorSession& s) { s.Key('S', kCtrl); }, "Saved a.csh."},
+      {[](EditorSession& s) { s.Key(kKeyRight, kShift); }, "Slot 0 at X 160, Y 400."},
+      {[](EditorSession& s) { s.Wheel(10, 10, 1); }, "Slot 0: delay 1100 ms."},
+      {[](EditorSession& s) { s.Key('Z', kCtrl); }, "Undone."},
+      {[](EditorSession& s) { s.Key('D', kCtrl); }, "Slot 1 is a copy of slot 0"},
+      {[](EditorSession& s) { s.Key(kKeyTab); }, "Slot 0 selected."},
+  };
+  for (const auto& step : steps) {
+    step.act(s);
+    s.Settle();
+    EXPECT_EQ(s.Editor().Message().rfind(step.said, 0), 0u) << s.Editor().Message();
+  }
+}
+
+// The turn at X 580 and the top of the grass are drawn over the landscape.
+TEST(EditorFlow, TheTurnAndTheGrassAreDrawn) {
+  EditorSession s((ScratchDir("guides") / "a.csh").string());
+  const Surface shot = s.game.backend.Screenshot(s.Window());
+  // Dashes of 4 pixels every 8.
+  EXPECT_EQ(shot.At(580, 96), Rgb(255, 255, 255));
+  EXPECT_NE(shot.At(580, 100), Rgb(255, 255, 255));
+  EXPECT_EQ(shot.At(296, kGrassTop), Rgb(255, 255, 255));
+  EXPECT_NE(shot.At(300, kGrassTop), Rgb(255, 255, 255));
+}
 
 TEST(EditorFlow, EscWithUnsavedChangesAsksFirst) {
   EditorSession s((ScratchDir("esc") / "a.csh").string());

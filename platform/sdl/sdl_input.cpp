@@ -23,6 +23,16 @@ int KeyOf(SDL_Keycode sym) {
       return kKeySpace;
     case SDLK_DELETE:
       return kKeyDelete;
+    case SDLK_TAB:
+      return kKeyTab;
+    case SDLK_LEFT:
+      return kKeyLeft;
+    case SDLK_UP:
+      return kKeyUp;
+    case SDLK_RIGHT:
+      return kKeyRight;
+    case SDLK_DOWN:
+      return kKeyDown;
     default:
       return 0;
   }

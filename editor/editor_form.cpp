@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "game/main_form.h"
+#include "level/level_link.h"
 #include "level/level_writer.h"
 #include "platform/application.h"
 #include "platform/file_bytes.h"
@@ -364,6 +365,17 @@ void TEditorForm::Duplicate() {
   Changed();
 }
 
+void TEditorForm::CopyLink() {
+  const std::optional<std::string> link = ShareLink(SharePage, edits_.level().Text());
+  if (!link) {
+    Say("The level is too large for a link (64 KiB at most).");
+  } else if (!app().backend().SetClipboardText(*link)) {
+    Say("The link could not be put on the clipboard.");
+  } else {
+    Say("The level's link is on the clipboard: it plays this level on the game's page (" + SharePage + ").");
+  }
+}
+
 void TEditorForm::Undo() {
   if (!edits_.Undo()) return;
   Say("Undone.");
@@ -424,6 +436,8 @@ bool TEditorForm::KeyDown(int key, uint32_t shift) {
       Save();
     else if (key == 'D')
       Duplicate();
+    else if (key == 'C' && with_shift)
+      CopyLink();
     return true;
   }
   if (shift & kAlt) return true;

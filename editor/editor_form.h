@@ -42,6 +42,9 @@ class TEditorForm : public Form {
   void AskAndOpen(std::function<void(bool opened)> then);
   // Runs once the editor has been left with Esc or "Back".
   std::function<void()> OnBack;
+  // The address of the game's page that the level's link opens (the
+  // settings' share_url).
+  std::string SharePage = "index.html";
 
   // --- Commands ---
   // Ctrl+S: to the file; a failure says why and keeps the level. Nothing is
@@ -62,6 +65,9 @@ class TEditorForm : public Form {
   void Nudge(int dx, int dy);  // the arrow keys: the selected soldier, by 1 (Shift: 10)
   void SelectNext(int step);   // Tab, Shift+Tab: the next or previous soldier
   void Duplicate();            // Ctrl+D: a copy in the lowest free slot, selected
+  // Ctrl+Shift+C: the link that plays the level as shown on the game's page,
+  // on the clipboard.
+  void CopyLink();
   void Undo();
   void Redo();
   void Flip();

@@ -54,7 +54,12 @@ void Program::UseSettingsFile(const std::string& path) {
 void Program::Start() { MainForm->Show(); }
 
 TEditorForm& Program::Editor() {
-  if (!EditorForm) EditorForm = std::make_unique<TEditorForm>(app, assets, *MainForm);
+  if (!EditorForm) {
+    EditorForm = std::make_unique<TEditorForm>(app, assets, *MainForm);
+    // Where the game's page is, for the links the editor makes.
+    if (std::string page = settings_file_.Other("share_url"); !page.empty())
+      EditorForm->SharePage = std::move(page);
+  }
   return *EditorForm;
 }
 

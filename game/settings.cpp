@@ -82,6 +82,12 @@ std::string FormatSettings(const SettingsText& text) {
   return out;
 }
 
+std::string SettingsFile::Other(std::string_view key) const {
+  for (const auto& [k, value] : others_)
+    if (k == key) return value;
+  return "";
+}
+
 Settings SettingsFile::Load() {
   others_.clear();
   if (path_.empty()) return {};

@@ -61,6 +61,8 @@ class SettingsFile {
   // Writes the settings, with the other keys read by Load. False with the
   // reason when the file cannot be written; the old file is then untouched.
   bool Save(const Settings& settings, std::string* error);
+  // The value of a key the options do not use (as read by Load), or "".
+  std::string Other(std::string_view key) const;
 
  private:
   std::string path_;

@@ -96,4 +96,12 @@ LinkedLevel LevelFromFragment(std::string_view fragment) {
   return result;
 }
 
+std::optional<std::string> ShareLink(std::string_view page, std::string_view bytes) {
+  if (bytes.size() > kMaxLinkedLevel) return std::nullopt;
+  std::string link(page);
+  link += "#level=";
+  link += EncodeBase64Url(bytes);
+  return link;
+}
+
 }  // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ struct LinkedLevel {
 // Reads the address's fragment (what follows "#", without it): parameters
 // separated by "&", the level in "level=". No level parameter gives kNone.
 LinkedLevel LevelFromFragment(std::string_view fragment);
+
+// The link that plays a level on the game's page at `page` (its address,
+// e.g. "https://example.org/game/index.html"): the page followed by
+// "#level=" and the level file's bytes. Nothing for a level larger than a
+// link may carry.
+std::optional<std::string> ShareLink(std::string_view page, std::string_view bytes);
 
 // base64url without padding. Decoding is false when `text` is not that.
 bool DecodeBase64Url(std::string_view text, std::string& out);

@@ -80,6 +80,9 @@ class Backend {
 
   virtual AudioDevice& Audio() = 0;
 
+  // Puts text on the system's clipboard; false where there is none.
+  virtual bool SetClipboardText(const std::string& /*text*/) { return false; }
+
   // Shows the game's error report and waits until the player closes it; the
   // game's loop stands still meanwhile.
   virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;

@@ -7,6 +7,7 @@
 
 #include "editor/editor_form.h"
 #include "level/level_check.h"
+#include "level/level_link.h"
 #include "harness.h"
 #include "level/level_writer.h"
 #include "platform/os/replace_file.h"
@@ -738,6 +739,26 @@ TEST(EditorFlow, TheTurnAndTheGrassAreDrawn) {
   EXPECT_NE(shot.At(580, 100), Rgb(255, 255, 255));
   EXPECT_EQ(shot.At(296, kGrassTop), Rgb(255, 255, 255));
   EXPECT_NE(shot.At(300, kGrassTop), Rgb(255, 255, 255));
+}
+
+// Ctrl+Shift+C: the link to the page (the settings' share_url) that plays
+// the level as shown, which once saved is the file's bytes, as levelcheck
+// --link makes it.
+TEST(EditorFlow, CtrlShiftCPutsTheLevelsLinkOnTheClipboard) {
+  const fs::path file = ScratchDir("link") / "a.csh";
+  EditorSession s(file.string());
+  s.Editor().SharePage = "https://example.org/game/index.html";
+  s.Click(200, 450);
+  s.Key('S', kCtrl);
+  s.Key('C', kCtrl | kShift);
+  s.Settle();
+  const std::string& link = s.game.backend.Clipboard();
+  const std::string page = "https://example.org/game/index.html#";
+  ASSERT_EQ(link.rfind(page, 0), 0u) << link;
+  const LinkedLevel linked = LevelFromFragment(link.substr(page.size()));
+  ASSERT_EQ(linked.kind, LinkedLevel::Kind::kLevel);
+  EXPECT_EQ(linked.bytes, ReadBytes(file));
+  EXPECT_NE(s.Editor().Message().find("link is on the clipboard"), std::string::npos);
 }
 
 TEST(EditorFlow, EscWithUnsavedChangesAsksFirst) {

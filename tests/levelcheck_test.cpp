@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "level/level_link.h"
 
 namespace {
 
@@ -198,6 +202,29 @@ TEST(LevelcheckJson, FindingsCarryTheirKindAndLine) {
 }
 
 // Odd bytes in names are escaped, and long names shortened after 200 characters.
+// --link: one line per file, the page's address and the file's bytes as
+// the page reads them back.
+TEST(LevelcheckLink, PrintsTheLinkThatPlaysEachFile) {
+  const Output run = RunLevelcheck("--link --url https://example.org/game/index.html three_walkers.csh warnings.csh");
+  EXPECT_EQ(run.exit_code, 0);
+  std::istringstream lines(run.out);
+  for (const char* name : {"three_walkers.csh", "warnings.csh"}) {
+    SCOPED_TRACE(name);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    const std::string page = "https://example.org/game/index.html#";
+    ASSERT_EQ(line.rfind(page, 0), 0u) << line;
+    const game::LinkedLevel linked = game::LevelFromFragment(line.substr(page.size()));
+    ASSERT_EQ(linked.kind, game::LinkedLevel::Kind::kLevel) << linked.message;
+    std::ifstream in(kLevels + "/" + name, std::ios::binary);
+    EXPECT_EQ(linked.bytes, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  EXPECT_EQ(RunLevelcheck("--link three_walkers.csh").out.rfind("index.html#level=", 0), 0u);
+  const Output missing = RunLevelcheck("--link nothere.csh");
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_EQ(missing.out, kNoFile);
+}
+
 TEST(LevelcheckFile, EscapesAndShortensNames) {
   ASSERT_TRUE(fs::exists(kLevelcheck)) << "build levelcheck first";
   const fs::path file =

@@ -127,6 +127,8 @@ TEST_F(SettingsFileTest, SavedSettingsAreReadBackAndUnknownKeysSurvive) {
   EXPECT_EQ(Load(again, loaded), "");
   EXPECT_EQ(loaded, (Settings{false, PlayfieldSize::kFitToScreen}));
   EXPECT_NE(Read().find("volume=7\n"), std::string::npos) << Read();
+  EXPECT_EQ(again.Other("volume"), "7");
+  EXPECT_EQ(again.Other("share_url"), "");
 }
 
 TEST_F(SettingsFileTest, ADamagedFileGivesTheDefaultsOneLineAndIsReplacedAtTheNextSave) {

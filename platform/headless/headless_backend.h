@@ -74,6 +74,11 @@ class HeadlessBackend : public Backend, public AudioDevice {
 
   // --- Sound ---
   AudioDevice& Audio() override { return *this; }
+  bool SetClipboardText(const std::string& text) override {
+    clipboard_ = text;
+    return true;
+  }
+  const std::string& Clipboard() const { return clipboard_; }
   bool Initialized() const override { return audio_ok_; }
   std::unique_ptr<SoundBuffer> CreateBuffer(const Wave& wave, int item_index) override;
   void SetAudioAvailable(bool ok) { audio_ok_ = ok; }
@@ -136,6 +141,7 @@ class HeadlessBackend : public Backend, public AudioDevice {
   std::vector<OpenDialogRequest> dialog_requests_;
   std::optional<DialogAnswer> open_dialog_;
   int64_t dialog_closes_ = 0;
+  std::string clipboard_;
 };
 
 }  // namespace game

@@ -252,6 +252,9 @@ class SdlBackend : public Backend {
   }
 
   AudioDevice& Audio() override { return *audio_; }
+  bool SetClipboardText(const std::string& text) override {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+  }
 
   void ShowErrorBox(const std::string& title, const std::string& text) override {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), OwnerWindow());

@@ -1,24 +1,30 @@
 // levelcheck: shows how the game reads level files (".csh").
 //
 //   levelcheck [--json] FILE...
+//   levelcheck --link [--url PAGE] FILE...
 //
 // For each record it prints the index, the name, x, y and delay as the game
 // reads them and what the game does with the record; then the warnings and
 // notes, each with the line of the field it is about. --json prints the same
 // as one JSON object per file and line. The analysis is the level library's
-// (level/level_check.h); this is its command line.
+// (level/level_check.h); this is its command line. --link prints, for each
+// file, the link that plays it on the game's page at PAGE (by default
+// "index.html"), as the level editor's Ctrl+Shift+C makes it.
 //
 // Exit status: 0 when every file loads whole, 1 when the game would stop at a
 // missing picture, 2 when a file cannot be read (or the command line is wrong).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "level/escaped.h"
 #include "level/level_check.h"
+#include "level/level_link.h"
+#include "platform/file_bytes.h"
 
 namespace {
 
@@ -143,11 +149,31 @@ void PrintJson(const Report& report) {
   std::puts(out.c_str());
 }
 
+// Prints the file's link; the exit status for it.
+int PrintLink(const std::string& page, const std::string& file) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!game::ReadFileBytes(file, game::kMaxLinkedLevel + 1, &bytes, &reason)) {
+    std::printf("%s: cannot be read: %s\n", file.c_str(), reason.c_str());
+    return 2;
+  }
+  const std::optional<std::string> link = game::ShareLink(
+      page, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!link) {
+    std::printf("%s: too large for a link (64 KiB at most)\n", file.c_str());
+    return 2;
+  }
+  std::puts(link->c_str());
+  return 0;
+}
+
 int Usage(std::FILE* to, int code) {
   std::fprintf(to,
                "usage: levelcheck [--json] FILE...\n"
+               "       levelcheck --link [--url PAGE] FILE...\n"
                "Shows how the game reads each level file: every record, what the game does with\n"
-               "it, and warnings and notes with line numbers.\n"
+               "it, and warnings and notes with line numbers. --link prints the link that plays\n"
+               "each file on the game's page at PAGE (by default index.html).\n"
                "Exit status: 0 every file loads whole, 1 the game stops at a missing picture,\n"
                "2 a file cannot be read.\n");
   return code;
@@ -156,7 +182,8 @@ int Usage(std::FILE* to, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool json = false;
+  bool json = false, link = false;
+  std::string page = "index.html";
   std::vector<std::string> files;
   bool options = true;
   for (int i = 1; i < argc; ++i) {
@@ -165,6 +192,10 @@ int main(int argc, char** argv) {
       options = false;
     } else if (options && arg == "--json") {
       json = true;
+    } else if (options && arg == "--link") {
+      link = true;
+    } else if (options && arg == "--url" && i + 1 < argc) {
+      page = argv[++i];
     } else if (options && (arg == "--help" || arg == "-h")) {
       return Usage(stdout, 0);
     } else if (options && arg.size() > 1 && arg[0] == '-') {
@@ -178,6 +209,10 @@ int main(int argc, char** argv) {
 
   int status = 0;
   for (const std::string& file : files) {
+    if (link) {
+      status = std::max(status, PrintLink(page, file));
+      continue;
+    }
     const Report report = Check(file);
     if (json) {
       PrintJson(report);

@@ -18,6 +18,9 @@ constexpr int64_t kAfterLast = 10'000;  // the timeline runs this long past the 
 constexpr int64_t kLongestTimeline = 600'000;
 constexpr uint32_t kPlayTick = 15;  // ms between preview pictures while playing
 constexpr size_t kMostDigits = 10;
+constexpr int64_t kShortestSpan = 200;  // ms: the timeline zoomed in as far as it goes
+constexpr int64_t kFramesPerSecond = 60;
+
 // The largest file whose old bytes a save keeps beside it; a level is a few
 // hundred bytes.
 constexpr uint64_t kMostKeptBytes = 64ull << 20;
@@ -269,6 +272,40 @@ int64_t TEditorForm::TimelineEnd() const {
   return std::min(last + kAfterLast, kLongestTimeline);
 }
 
+int64_t TEditorForm::TimelineSpan() const {
+  const int64_t end = TimelineEnd();
+  return zoom_span_ > 0 ? std::min(zoom_span_, end) : end;
+}
+
+int64_t TEditorForm::TimelineFrom() const {
+  return std::clamp<int64_t>(zoom_from_, 0, TimelineEnd() - TimelineSpan());
+}
+
+void TEditorForm::ZoomTimeline(int notches, int64_t at_ms) {
+  const int64_t end = TimelineEnd(), span = TimelineSpan(), from = TimelineFrom();
+  const int shift = std::clamp(std::abs(notches), 0, 20);
+  const int64_t wanted = notches > 0 ? span >> shift : span << shift;
+  const int64_t next = std::clamp<int64_t>(wanted, std::min<int64_t>(kShortestSpan, end), end);
+  at_ms = std::clamp<int64_t>(at_ms, from, from + span);
+  zoom_span_ = next == end ? 0 : next;
+  zoom_from_ = at_ms - (at_ms - from) * next / std::max<int64_t>(span, 1);
+  Say("The timeline shows " + Seconds(TimelineFrom()) + " to " + Seconds(TimelineFrom() + TimelineSpan()) +
+      " (Ctrl+wheel zooms).");
+}
+
+void TEditorForm::StepFrame(int frames) {
+  // Frame n of the game comes n / 60 s after the level is placed.
+  const int64_t frame = (cursor_.value_or(0) * kFramesPerSecond + 500) / 1000 + frames;
+  const int64_t ms = std::max<int64_t>(0, frame) * 1000 / kFramesPerSecond;
+  if (playing_) TogglePlay();
+  SetPreviewCursor(ms);
+  // The cursor stays in sight on a zoomed timeline.
+  if (*cursor_ < TimelineFrom()) zoom_from_ = *cursor_;
+  if (*cursor_ > TimelineFrom() + TimelineSpan()) zoom_from_ = *cursor_ - TimelineSpan();
+  Say("Frame " + std::to_string(std::max<int64_t>(0, frame)) + ": " + Seconds(*cursor_) +
+      " after the level is placed.");
+}
+
 void TEditorForm::SetPreviewCursor(std::optional<int64_t> ms) {
   if (ms) ms = std::clamp<int64_t>(*ms, 0, TimelineEnd());
   if (!ms && playing_) TogglePlay();
@@ -474,6 +511,8 @@ bool TEditorForm::KeyDown(int key, uint32_t shift) {
     Remove();
   } else if (key == kKeyTab) {
     SelectNext(with_shift ? -1 : 1);
+  } else if (key == kKeyComma || key == kKeyPeriod) {
+    StepFrame(key == kKeyComma ? -1 : 1);
   } else if (key == kKeyLeft || key == kKeyRight || key == kKeyUp || key == kKeyDown) {
     const int by = with_shift ? 10 : 1;
     Nudge(key == kKeyLeft ? -by : key == kKeyRight ? by : 0, key == kKeyUp ? -by : key == kKeyDown ? by : 0);

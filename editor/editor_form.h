@@ -100,6 +100,14 @@ class TEditorForm : public Form {
   void SetPreviewCursor(std::optional<int64_t> ms);
   // The timeline's end: the last soldier's appearance plus 10 seconds.
   int64_t TimelineEnd() const;
+  // The part of the timeline shown: TimelineSpan() ms from TimelineFrom().
+  int64_t TimelineFrom() const;
+  int64_t TimelineSpan() const;
+  // Ctrl+wheel on the timeline: each notch away from the author shows half
+  // as much of it, around `at_ms` (at least 200 ms); towards, twice as much.
+  void ZoomTimeline(int notches, int64_t at_ms);
+  // Comma and full stop: the preview one frame of the game (1/60 s) back or on.
+  void StepFrame(int frames);
   // The game at the cursor (the level as edited now).
   const PreviewFrame& PreviewAt(int64_t ms);
   const std::string& PreviewError();
@@ -126,6 +134,7 @@ class TEditorForm : public Form {
   bool confirm_save_ = false;  // Ctrl+S was pressed once over such a file
   std::string kept_;           // the file whose old bytes are kept, or that this editor made
   std::optional<int64_t> cursor_;
+  int64_t zoom_from_ = 0, zoom_span_ = 0;  // the timeline shown; a span of 0: all of it
   std::unique_ptr<LevelPreview> preview_;  // of the level as it stands; made when wanted
   std::optional<std::vector<Finding>> findings_;  // likewise
   TTimer play_timer_;

@@ -69,13 +69,13 @@ std::string DelayText(int32_t delay) {
   return delay == 0 ? "never appears" : std::to_string(delay) + " ms";
 }
 
+}  // namespace
+
 std::string Seconds(int64_t ms) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(ms) / 1000.0);
   return text;
 }
-
-}  // namespace
 
 EditorView::EditorView(TEditorForm& editor) : Control(editor), editor_(editor) {
   SetBounds(0, 0, TEditorForm::kMinWidth, TEditorForm::kMinHeight);
@@ -102,15 +102,15 @@ Rect EditorView::SlotRow(int slot) {
 }
 
 int64_t EditorView::TimelineMs(int x) const {
-  const int64_t span = std::max(1, kTimeline.Width());
-  return std::clamp<int64_t>(int64_t{x - kTimeline.left} * editor_.TimelineEnd() / span, 0,
-                             editor_.TimelineEnd());
+  const int64_t width = std::max(1, kTimeline.Width()), from = editor_.TimelineFrom();
+  return std::clamp<int64_t>(from + int64_t{x - kTimeline.left} * editor_.TimelineSpan() / width,
+                             from, from + editor_.TimelineSpan());
 }
 
 int EditorView::TimelineX(int64_t ms) const {
-  const int64_t end = std::max<int64_t>(1, editor_.TimelineEnd());
+  const int64_t span = std::max<int64_t>(1, editor_.TimelineSpan()), from = editor_.TimelineFrom();
   return kTimeline.left +
-         static_cast<int>(std::clamp<int64_t>(ms, 0, end) * kTimeline.Width() / end);
+         static_cast<int>(std::clamp<int64_t>(ms - from, 0, span) * kTimeline.Width() / span);
 }
 
 // --- Painting ---
@@ -252,11 +252,18 @@ void EditorView::PaintPanel(Surface& canvas) {
 }
 
 void EditorView::PaintTimeline(Surface& canvas) {
-  const int64_t end = editor_.TimelineEnd();
+  const int64_t from = editor_.TimelineFrom(), span = editor_.TimelineSpan();
   canvas.FillRect(kTimeline, Rgb(50, 56, 70));
-  for (int64_t s = 0; s <= end; s += 1000) {
+  // Zoomed in to a few seconds, tenths of a second are marked too.
+  if (span <= 3000) {
+    for (int64_t t = (from + 99) / 100 * 100; t <= from + span; t += 100) {
+      const int x = TimelineX(t);
+      canvas.FillRect({x, kTimeline.bottom, x + 1, kTimeline.bottom + 2}, kDim);
+    }
+  }
+  for (int64_t s = (from + 999) / 1000 * 1000; s <= from + span; s += 1000) {
     const int x = TimelineX(s);
-    const bool label = (s / 1000) % (end > 60'000 ? 30 : end > 20'000 ? 5 : 1) == 0;
+    const bool label = (s / 1000) % (span > 60'000 ? 30 : span > 20'000 ? 5 : 1) == 0;
     canvas.FillRect({x, kTimeline.bottom, x + 1, kTimeline.bottom + (label ? 8 : 4)}, kDim);
     if (label)
       Text(canvas, std::to_string(s / 1000),
@@ -266,7 +273,7 @@ void EditorView::PaintTimeline(Surface& canvas) {
   // Each soldier's appearance.
   for (int i = 0; i < kSlotCount; ++i) {
     const std::optional<Soldier>& s = editor_.Edits().slot(i);
-    if (!s || s->delay <= 0) continue;
+    if (!s || s->delay < from || s->delay <= 0 || s->delay > from + span) continue;
     const int x = TimelineX(s->delay);
     canvas.FillRect({x, kTimeline.top + 4, x + 2, kTimeline.bottom - 4}, kText);
   }
@@ -285,7 +292,8 @@ void EditorView::PaintTimeline(Surface& canvas) {
   Text(canvas,
        "Click: place   Drag or arrows (Shift: 10): move   Tab: next   F: flip   Del: remove   "
        "Ctrl+D: copy   Wheel: delay 100 ms (Shift: 10)   Digits, Enter: delay   Ctrl+Z / Ctrl+Y: "
-       "undo / redo   Ctrl+S: save   Ctrl+Shift+S: save as   Space: play   Enter: test   Esc: back",
+       "undo / redo   Ctrl+S / Ctrl+Shift+S: save / as   Ctrl+Shift+C: link   Space: play   "
+       ", and .: a frame   Ctrl+wheel on the timeline: zoom   Enter: test   Esc: back",
        {16, 676, 784, 712}, kDim, 9);
   Text(canvas, editor_.Message(), {16, 716, 784, 764}, kWarn, 10, true);
 
@@ -363,7 +371,11 @@ void EditorView::MouseUp(MouseButton button, uint32_t /*shift*/, int x, int y) {
 // The wheel changes the selected soldier's delay, wherever the pointer is
 // over the playfield or the list.
 void EditorView::MouseWheel(int notches, uint32_t shift, int x, int y) {
-  if (editor_.ScreenTooSmall() || editor_.PreviewCursor()) return;
+  if (editor_.ScreenTooSmall()) return;
+  const Rect timeline_hit{kTimeline.left - 6, kTimeline.top - 10, kTimeline.right + 6,
+                          kTimeline.bottom + 10};
+  if ((shift & kCtrl) && timeline_hit.Contains(x, y)) return editor_.ZoomTimeline(notches, TimelineMs(x));
+  if (editor_.PreviewCursor()) return;
   if (!kPlayfield.Contains(x, y) && !kPanel.Contains(x, y)) return;
   editor_.AddDelay(int64_t{notches} * ((shift & kShift) ? 10 : 100));
 }

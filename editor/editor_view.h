@@ -4,6 +4,7 @@
 // buttons below.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,9 @@
 namespace game {
 
 class TEditorForm;
+
+// A time for the author: "1.25 s".
+std::string Seconds(int64_t ms);
 
 class EditorView : public Control {
  public:

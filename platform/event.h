@@ -50,6 +50,8 @@ enum VirtualKey : int {
   kKeyDown = 0x28,
   kKeyDelete = 0x2E,
   kKeyF4 = 0x73,
+  kKeyComma = 0xBC,
+  kKeyPeriod = 0xBE,
 };
 
 // The Windows-style message number of an event, as the application's message

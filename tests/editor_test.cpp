@@ -730,6 +730,53 @@ TEST(EditorFlow, TheStatusLineFollowsTheLastAction) {
   }
 }
 
+// Comma and full stop step the preview frame by frame (1/60 s), from the
+// placing of the level on.
+TEST(EditorFlow, CommaAndFullStopStepThePreviewOneFrame) {
+  EditorSession s((ScratchDir("frames") / "a.csh").string());
+  s.Click(200, 450);
+  const struct {
+    int key;
+    int64_t at;
+  } steps[] = {{kKeyPeriod, 16}, {kKeyPeriod, 33}, {kKeyPeriod, 50}, {kKeyComma, 33},
+               {kKeyComma, 16}, {kKeyComma, 0}, {kKeyComma, 0}};
+  for (const auto& step : steps) {
+    s.Key(step.key);
+    s.Settle();
+    ASSERT_TRUE(s.Editor().PreviewCursor().has_value());
+    EXPECT_EQ(*s.Editor().PreviewCursor(), step.at);
+  }
+}
+
+// Ctrl+wheel on the timeline shows half as much of it per notch, around the
+// pointer, down to 200 ms; back out, all of it.
+TEST(EditorFlow, CtrlWheelZoomsTheTimelineAroundThePointer) {
+  EditorSession s((ScratchDir("zoom") / "a.csh").string());
+  s.Click(200, 450);  // delay 1000: the timeline runs to 11 s
+  s.Settle();
+  ASSERT_EQ(s.Editor().TimelineEnd(), 11'000);
+  const Rect t = EditorView::kTimeline;
+  const int middle = (t.left + t.right) / 2;
+  s.Wheel(middle, t.top + 5, 1, kCtrl);
+  s.Settle();
+  EXPECT_EQ(s.Editor().TimelineSpan(), 5'500);
+  EXPECT_EQ(s.Editor().TimelineFrom(), 2'750);
+  EXPECT_EQ(s.Editor().View.TimelineMs(t.left), 2'750);
+  EXPECT_EQ(s.Editor().View.TimelineX(5'500), middle);
+  s.Wheel(middle, t.top + 5, 10, kCtrl);
+  s.Settle();
+  EXPECT_EQ(s.Editor().TimelineSpan(), 200);
+  s.Wheel(middle, t.top + 5, -20, kCtrl);
+  s.Settle();
+  EXPECT_EQ(s.Editor().TimelineSpan(), 11'000);
+  EXPECT_EQ(s.Editor().TimelineFrom(), 0);
+  // Without Ctrl the wheel still changes the selected soldier's delay.
+  s.Wheel(middle, t.top + 5, 1);
+  s.Wheel(300, 300, 1);
+  s.Settle();
+  EXPECT_EQ(s.Editor().Edits().slot(0)->delay, 1'100);
+}
+
 // The turn at X 580 and the top of the grass are drawn over the landscape.
 TEST(EditorFlow, TheTurnAndTheGrassAreDrawn) {
   EditorSession s((ScratchDir("guides") / "a.csh").string());

@@ -25,6 +25,10 @@ int KeyOf(SDL_Keycode sym) {
       return kKeyDelete;
     case SDLK_TAB:
       return kKeyTab;
+    case SDLK_COMMA:
+      return kKeyComma;
+    case SDLK_PERIOD:
+      return kKeyPeriod;
     case SDLK_LEFT:
       return kKeyLeft;
     case SDLK_UP:

@@ -1,6 +1,8 @@
 #include "editor/editor_form.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 #include <filesystem>
 
 #include "game/main_form.h"
@@ -100,6 +102,7 @@ bool TEditorForm::Open(const std::string& file, std::string* error) {
   edits_ = LevelEdits(std::move(level));
   selected_.reset();
   typed_.clear();
+  typed_field_ = '\0';
   confirm_back_ = false;
   if (playing_) TogglePlay();
   cursor_.reset();
@@ -131,7 +134,10 @@ void TEditorForm::Say(std::string message) {
 }
 
 void TEditorForm::Select(std::optional<int> slot) {
-  if (slot != selected_) typed_.clear();
+  if (slot != selected_) {
+    typed_.clear();
+    typed_field_ = '\0';
+  }
   selected_ = slot;
   View.Invalidate();
 }
@@ -480,23 +486,36 @@ bool TEditorForm::KeyDown(int key, uint32_t shift) {
   if (shift & kAlt) return true;
   if (key >= '0' && key <= '9') {
     if (selected_ && typed_.size() < kMostDigits) typed_ += static_cast<char>(key);
-    if (!selected_) Say("Click a soldier first, then type its delay.");
+    if (!selected_) Say("Click a soldier first, then type its delay (or X or Y, then its place).");
     View.Invalidate();
+  } else if ((key == 'X' || key == 'Y') && selected_) {
+    typed_field_ = static_cast<char>(key);
+    typed_.clear();
+    Say(std::string("Type the soldier's ") + typed_field_ + ", then Enter.");
   } else if (key == kKeyBack) {
     if (!typed_.empty()) typed_.pop_back();
     View.Invalidate();
   } else if (key == kKeyReturn) {
     if (selected_ && !typed_.empty()) {
-      edits_.SetDelay(*selected_, std::stoll(typed_));
+      const int64_t value = std::stoll(typed_);
+      const char field = std::exchange(typed_field_, '\0');
       typed_.clear();
-      SayDelay();
-      Changed();
+      if (field == '\0') {
+        edits_.SetDelay(*selected_, value);
+        SayDelay();
+        Changed();
+      } else {
+        const Soldier& s = *edits_.slot(*selected_);
+        const int typed = static_cast<int>(std::min<int64_t>(value, INT32_MAX));
+        MoveSoldier(*selected_, field == 'X' ? typed : s.x, field == 'Y' ? typed : s.y);
+      }
     } else {
       Test();
     }
   } else if (key == kKeyEscape) {
-    if (!typed_.empty()) {
+    if (!typed_.empty() || typed_field_) {
       typed_.clear();
+      typed_field_ = '\0';
       View.Invalidate();
     } else if (cursor_) {
       SetPreviewCursor(std::nullopt);

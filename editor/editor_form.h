@@ -86,7 +86,10 @@ class TEditorForm : public Form {
   void Say(std::string message);
   std::optional<int> Selected() const { return selected_; }
   void Select(std::optional<int> slot);
-  const std::string& TypedDelay() const { return typed_; }
+  // Digits typed for the selected soldier, and for what: '\0' its delay,
+  // 'X' or 'Y' its place.
+  const std::string& Typed() const { return typed_; }
+  char TypedField() const { return typed_field_; }
   bool ScreenTooSmall() const;
   // The area soldiers are kept in.
   PlaceArea Area() const;
@@ -128,7 +131,8 @@ class TEditorForm : public Form {
   std::string file_;
   std::string message_;
   std::optional<int> selected_;
-  std::string typed_;          // digits typed for the selected soldier's delay
+  std::string typed_;          // digits typed for the selected soldier
+  char typed_field_ = '\0';    // what they set: '\0' the delay, 'X' or 'Y'
   bool confirm_back_ = false;  // Esc was pressed once with unsaved changes
   bool odd_file_ = false;      // the file did not read as a clean level
   bool confirm_save_ = false;  // Ctrl+S was pressed once over such a file

@@ -182,8 +182,10 @@ void EditorView::PaintPlayfield(Surface& canvas) {
       Frame(canvas, Intersect(kPlayfield, {x, y, x + picture->Width(), y + picture->Height()}),
             kSelected);
     std::string label = std::to_string(i) + ": " + DelayText(s->delay);
-    if (selected && !editor_.TypedDelay().empty())
-      label = std::to_string(i) + ": " + editor_.TypedDelay() + "_ ms";
+    if (selected && editor_.TypedField())
+      label = std::to_string(i) + ": " + editor_.TypedField() + " " + editor_.Typed() + "_";
+    else if (selected && !editor_.Typed().empty())
+      label = std::to_string(i) + ": " + editor_.Typed() + "_ ms";
     const Rect strip = Intersect(kPlayfield, {x, y - 17, x + 110, y - 1});
     canvas.FillRect(strip, kLabelBack);
     Text(canvas, label, {strip.left + 3, strip.top + 1, strip.right, strip.bottom},
@@ -292,7 +294,7 @@ void EditorView::PaintTimeline(Surface& canvas) {
   Text(canvas,
        "Click: place   Drag or arrows (Shift: 10): move   Tab: next   F: flip   Del: remove   "
        "Ctrl+D: copy   Wheel: delay 100 ms (Shift: 10)   Digits, Enter: delay   Ctrl+Z / Ctrl+Y: "
-       "undo / redo   Ctrl+S / Ctrl+Shift+S: save / as   Ctrl+Shift+C: link   Space: play   "
+       "undo / redo   X or Y, digits, Enter: place   Ctrl+S / Ctrl+Shift+S: save / as   Ctrl+Shift+C: link   Space: play   "
        ", and .: a frame   Ctrl+wheel on the timeline: zoom   Enter: test   Esc: back",
        {16, 676, 784, 712}, kDim, 9);
   Text(canvas, editor_.Message(), {16, 716, 784, 764}, kWarn, 10, true);

@@ -244,6 +244,19 @@ const EditCase kEditCases[] = {
        s.Key('F');
      },
      {{0, "Menl", 70, 400, 1000}, {1, "Menr", 290, 400, 1000}}},
+    {"X or Y, digits and Enter place the selected soldier exactly, kept inside",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Key('X');
+       s.Type("321");
+       s.Key(kKeyReturn);
+       s.Key('Y');
+       s.Type("9999");
+       s.Key(kKeyReturn);
+       s.Type("2500");
+       s.Key(kKeyReturn);
+     },
+     {{0, "Menr", 321, 500, 2500}}},
     {"digits then Enter set the delay exactly; Backspace takes a digit back",
      [](EditorSession& s) {
        s.Click(200, 450);

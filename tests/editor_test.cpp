@@ -244,6 +244,15 @@ const EditCase kEditCases[] = {
        s.Key('F');
      },
      {{0, "Menl", 70, 400, 1000}, {1, "Menr", 290, 400, 1000}}},
+    {"a click anywhere in a soldier's picture box selects it, even at its far corner",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Click(500, 450);
+       const PlaceArea area = s.Editor().Area();
+       s.Click(150 + area.soldier_width - 1, 400 + area.soldier_height - 1);
+       s.Key('F');
+     },
+     {{0, "Menl", 150, 400, 1000}, {1, "Menr", 450, 400, 1000}}},
     {"X or Y, digits and Enter place the selected soldier exactly, kept inside",
      [](EditorSession& s) {
        s.Click(200, 450);

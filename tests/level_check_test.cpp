@@ -128,6 +128,13 @@ TEST(WhereSoldiersStand, GrassBeginsWhereMostOfARowIsGreen) {
   for (int y = 0; y < image->height; ++y) EXPECT_EQ(green(y), y >= kGrassTop) << "row " << y;
 }
 
+// Checks a level given as its lines, each ended with CR LF.
+LevelCheck CheckLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return CheckLevelBytes(bytes);
+}
+
 // Plays a level from its load until `ms` later; returns each slot's lowest
 // and highest X from `from_ms` on.
 struct Span {
@@ -156,9 +163,7 @@ std::vector<Span> Play(const std::vector<std::string>& lines, int from_ms, int m
 TEST(WhatTheCheckSays, SoldiersStartingTogetherAtBothEdgesTurnInPlace) {
   const std::vector<std::string> level = {"2",   "Menr", "300",  "380", "500", "Menr", "-20",
                                           "380", "900",  "Menl", "580", "400", "900"};
-  std::string bytes;
-  for (const std::string& line : level) bytes += line + "\r\n";
-  const LevelCheck check = CheckLevelBytes(bytes);
+  const LevelCheck check = CheckLines(level);
   // Slot 0's early start; record 1 starts partly left of the playfield and
   // left of the walking range; and the two at the ends.
   std::vector<std::string> kinds;
@@ -177,9 +182,7 @@ TEST(WhatTheCheckSays, ASoldierBeyondTheWalkingRangeSendsEveryoneBack) {
   // at X 300; both face right.
   const std::vector<std::string> level = {"2",   "",    "0",   "0",   "0",   "Menr", "700",
                                           "380", "500", "Menr", "300", "380", "500"};
-  std::string bytes;
-  for (const std::string& line : level) bytes += line + "\r\n";
-  const LevelCheck check = CheckLevelBytes(bytes);
+  const LevelCheck check = CheckLines(level);
   ASSERT_EQ(check.findings.size(), 1u);
   EXPECT_EQ(check.findings[0].kind, "outside the walk");
   EXPECT_NE(check.findings[0].message.find("every soldier walks left, until it is back at X 580"),
@@ -198,9 +201,7 @@ TEST(WhatTheCheckSays, ASoldierNeverSeenStillTurnsTheOthers) {
   // the group turns when the unseen one reaches X 580.
   const std::vector<std::string> level = {"2",   "",    "0",    "0",   "0",   "Menr", "40",
                                           "380", "500", "Menr", "560", "700", "500"};
-  std::string bytes;
-  for (const std::string& line : level) bytes += line + "\r\n";
-  const LevelCheck check = CheckLevelBytes(bytes);
+  const LevelCheck check = CheckLines(level);
   ASSERT_EQ(check.findings.size(), 1u);
   EXPECT_EQ(check.findings[0].kind, "never visible");
   EXPECT_NE(check.findings[0].message.find("yet it still turns the others"), std::string::npos);

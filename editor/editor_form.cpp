@@ -57,6 +57,7 @@ TEditorForm::TEditorForm(Application& app, GameAssets& assets, TMainForm& main)
       dialog_(app) {
   Color = Rgb(0, 0, 0);
   Cursor = CursorShape::kArrow;
+  app.backend().SetLayoutSize(Window(), kMinWidth, kMinHeight);
   OnClose = [this] { Back(); };
   play_timer_.SetOnTimer([this] { PlayTick(); });
   dialog_.Filter = "csh|*.csh";
@@ -199,7 +200,10 @@ bool TEditorForm::SaveTo(const std::string& file) {
   confirm_save_ = false;
   edits_.MarkSaved();
   confirm_back_ = false;
-  Say("Saved " + BaseName(file) + "." + (kept.empty() ? "" : " The old file is kept as " + kept + "."));
+  if (Deliver)
+    Say(Deliver(file));
+  else
+    Say("Saved " + BaseName(file) + "." + (kept.empty() ? "" : " The old file is kept as " + kept + "."));
   return true;
 }
 

@@ -45,6 +45,9 @@ class TEditorForm : public Form {
   // The address of the game's page that the level's link opens (the
   // settings' share_url).
   std::string SharePage = "index.html";
+  // Where the files are the page's own, a saved level is handed to the
+  // player: this runs after each save, and what it returns is the status line.
+  std::function<std::string(const std::string& file)> Deliver;
 
   // --- Commands ---
   // Ctrl+S: to the file; a failure says why and keeps the level. Nothing is

@@ -300,7 +300,7 @@ void EditorView::PaintTimeline(Surface& canvas) {
   Text(canvas, editor_.Message(), {16, 716, 784, 764}, kWarn, 10, true);
 
   const std::pair<Rect, const char*> buttons[] = {
-      {kTestButton, "Test"}, {kSaveButton, "Save"}, {kBackButton, "Back"}};
+      {kTestButton, "Test"}, {kSaveButton, "Save"}, {kLinkButton, "Copy link"}, {kBackButton, "Back"}};
   for (const auto& [r, caption] : buttons) {
     Frame(canvas, r, kButton);
     Text(canvas, caption, {r.left, r.top + 6, r.right, r.bottom}, kText, 11, true,
@@ -314,6 +314,7 @@ void EditorView::MouseDown(MouseButton button, uint32_t /*shift*/, int x, int y)
   if (editor_.ScreenTooSmall() || button != MouseButton::kLeft) return;
   if (kTestButton.Contains(x, y)) return editor_.Test();
   if (kSaveButton.Contains(x, y)) return void(editor_.Save());
+  if (kLinkButton.Contains(x, y)) return editor_.CopyLink();
   if (kBackButton.Contains(x, y)) return editor_.Back();
   const Rect timeline_hit{kTimeline.left - 6, kTimeline.top - 10, kTimeline.right + 6,
                           kTimeline.bottom + 10};

@@ -27,7 +27,8 @@ class EditorView : public Control {
   static constexpr Rect kTimeline{16, 624, 784, 648};
   static constexpr Rect kTestButton{816, 616, 1008, 646};
   static constexpr Rect kSaveButton{816, 654, 1008, 684};
-  static constexpr Rect kBackButton{816, 692, 1008, 722};
+  static constexpr Rect kLinkButton{816, 692, 1008, 722};
+  static constexpr Rect kBackButton{816, 730, 1008, 760};
 
   // The slot whose soldier lies under a playfield point, lowest slot first
   // (the game draws slot 0 on top).

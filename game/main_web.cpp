@@ -3,6 +3,7 @@
 // dialog is the page's chooser; a level may also come with the address.
 #include <SDL.h>
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -91,6 +92,9 @@ void Pass(void* arg) {
 }  // namespace
 
 int main() {
+  // The page's file system starts with a umask that leaves new files
+  // unreadable; saved levels are read back and downloaded.
+  ::umask(022);
   std::string error;
   auto web = std::make_unique<WebGame>();
   const std::string levels = std::string(kAssets) + "/levels";
@@ -108,9 +112,15 @@ int main() {
     game::ShowPageMessage("The game cannot start: " + error);
     return game::Program::kStartFailure;
   }
-  // The editor needs a keyboard and a larger screen than a page gives.
-  web->program->Form3->Options.OfferEdit = false;
   UseStoredOptions(*web->program);
+  // The editor's links open this page; what it saves is downloaded.
+  game::TEditorForm& editor = web->program->Editor();
+  editor.SharePage = game::PageAddress();
+  editor.Deliver = [](const std::string& file) {
+    game::DownloadFromPage(file);
+
+    return "Saved: " + std::filesystem::path(file).filename().string() + " is downloaded.";
+  };
   web->program->Start();
   std::puts("The game has started.");
   // The browser calls Pass at each animation frame; main returns at once.

@@ -35,11 +35,10 @@ OptionsPanel::OptionsPanel(Form& owner) : Control(owner) {
 }
 
 Rect OptionsPanel::RowRect(Row row) const {
-  if (row == Row::kEdit && !OfferEdit) return {};
   const size_t index = row == Row::kSound  ? 0
                        : row == Row::kSize ? 1
                        : row == Row::kEdit ? kEditLine
-                                           : kBackLine - (OfferEdit ? 0 : 1);
+                                           : kBackLine;
   return Lines()[index].row;
 }
 
@@ -70,14 +69,13 @@ Rect OptionsPanel::TitleBox() const {
 }
 
 std::vector<std::string> OptionsPanel::Text() const {
-  std::vector<std::string> text{SoundOn ? "Sound: on" : "Sound: off",
-                                "Playfield: " + std::string(ChoiceOf(Size).label),
-                                "Left click: shoot",
-                                "Right click: reload",
-                                "Alt+M: back to this screen"};
-  if (OfferEdit) text.push_back("Edit a level");
-  text.push_back("Back");
-  return text;
+  return {SoundOn ? "Sound: on" : "Sound: off",
+          "Playfield: " + std::string(ChoiceOf(Size).label),
+          "Left click: shoot",
+          "Right click: reload",
+          "Alt+M: back to this screen",
+          "Edit a level",
+          "Back"};
 }
 
 void OptionsPanel::Paint(Surface& canvas) {

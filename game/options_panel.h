@@ -19,9 +19,8 @@ class OptionsPanel : public Control {
   PlayfieldSize Size = PlayfieldSize::kOneToOne;  // a click goes on to the next choice
   // Runs after a setting changed, and when the panel is closed.
   std::function<void()> OnChange;
-  // "Edit a level", offered unless this is false.
+  // "Edit a level".
   std::function<void()> OnEditLevel;
-  bool OfferEdit = true;
 
   // The rows a click can change, as they stand on screen.
   enum class Row { kSound, kSize, kEdit, kBack };

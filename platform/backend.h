@@ -68,6 +68,10 @@ class Backend {
   virtual bool IsMinimized(WindowId id) = 0;
   // The window covers the desktop; this is its size in pixels.
   virtual void WindowSize(WindowId id, int& width, int& height) = 0;
+  // The size the form is laid out for. Where every form has a picture of
+  // its own size (the page) the form gets it; a window that covers the
+  // desktop keeps its size.
+  virtual void SetLayoutSize(WindowId /*id*/, int /*width*/, int /*height*/) {}
   virtual void SetCursor(WindowId id, CursorShape outside, std::optional<Rect> cross_area) = 0;
 
   // The form's painted picture, shown until the next call.

@@ -812,7 +812,7 @@ TEST(EditorFlow, TheTurnAndTheGrassAreDrawn) {
 
 // Ctrl+Shift+C: the link to the page (the settings' share_url) that plays
 // the level as shown, which once saved is the file's bytes, as levelcheck
-// --link makes it.
+// --link makes it. The "Copy link" button does the same.
 TEST(EditorFlow, CtrlShiftCPutsTheLevelsLinkOnTheClipboard) {
   const fs::path file = ScratchDir("link") / "a.csh";
   EditorSession s(file.string());
@@ -828,6 +828,13 @@ TEST(EditorFlow, CtrlShiftCPutsTheLevelsLinkOnTheClipboard) {
   ASSERT_EQ(linked.kind, LinkedLevel::Kind::kLevel);
   EXPECT_EQ(linked.bytes, ReadBytes(file));
   EXPECT_NE(s.Editor().Message().find("link is on the clipboard"), std::string::npos);
+
+  const std::string copied = link;
+  s.game.backend.SetClipboardText("");
+  const Rect button = EditorView::kLinkButton;
+  s.Click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  s.Settle();
+  EXPECT_EQ(s.game.backend.Clipboard(), copied);
 }
 
 TEST(EditorFlow, EscWithUnsavedChangesAsksFirst) {

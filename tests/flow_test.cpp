@@ -599,23 +599,6 @@ TEST(Options, EveryRowReadsWholeInsideThePanel) {
   }
 }
 
-// Where the editor cannot be used (the web page), the panel does not offer
-// it: no such line, and Back is the last row and still closes the panel.
-TEST(Options, APanelWithoutTheEditorHasNoEditLine) {
-  GameHarness game(60);
-  game.RunFor(50);
-  game.Start().Options.OfferEdit = false;
-  OptionsPanel& panel = OpenOptions(game);
-  ASSERT_TRUE(panel.Visible());
-  const std::vector<OptionsPanel::Line> lines = panel.Lines();
-  for (const OptionsPanel::Line& line : lines) EXPECT_NE(line.text, "Edit a level");
-  EXPECT_EQ(lines.back().text, "Back");
-  EXPECT_TRUE(panel.RowRect(OptionsPanel::Row::kEdit).Empty());
-  EXPECT_EQ(panel.RowRect(OptionsPanel::Row::kBack), lines.back().row);
-  ClickRow(game, OptionsPanel::Row::kBack);
-  EXPECT_FALSE(panel.Visible());
-}
-
 // The cross-hair shows over the playfield's rectangle on screen, from the
 // moment its size changes; here while the start screen is up in front.
 TEST(Options, TheCrossHairAreaFollowsThePlayfieldSize) {

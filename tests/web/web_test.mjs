@@ -24,7 +24,10 @@ const BUTTONS = {
 const CREDITS = { x: 0, y: 450, w: W, h: 150 };
 // The options panel over the buttons: its rows start 56 pixels below its
 // top (16), 34 pixels high each: sound, then the playfield's size.
-const OPTION_ROWS = { x: 300, sound: 16 + 56 + 17, size: 16 + 56 + 34 + 17 };
+const OPTION_ROWS = { x: 300, sound: 16 + 56 + 17, size: 16 + 56 + 34 + 17, edit: 16 + 56 + 5 * 34 + 17 };
+// The level editor, 1024 by 768: its playfield at the top left, its buttons
+// at the bottom right.
+const EDITOR = { w: 1024, h: 768, save: { x: 912, y: 669 }, link: { x: 912, y: 707 }, grab: 50 };
 
 // ---- A static server for the page's folder ----------------------------------
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -78,7 +81,7 @@ class Game {
       this.log.push(m.text());
       if (m.type() === "error") this.errors.push(m.text());
     });
-    page.on("pageerror", (e) => this.errors.push(String(e)));
+    page.on("pageerror", (e) => this.errors.push(String(e.stack || e)));
   }
   async open(url) {
     await this.page.goto(url, { waitUntil: "load", timeout: 20000 });
@@ -563,6 +566,100 @@ const cases = {
     game.log.length = 0;
     check(await game.open(ownUrl), "the game did not start without the network");
     check(await waitFor("the start screen", 5000, () => startScreenShown(game)), "no start screen without the network");
+  },
+
+  async "a level made and shared in the browser: placed, saved as a download, its link played"(game, url) {
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "game-web-downloads-"));
+    const cdp = await game.page.target().createCDPSession();
+    await cdp.send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await browser.defaultBrowserContext().overridePermissions(new URL(url).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    await game.open(url);
+    await waitFor("the start screen", 5000, () => startScreenShown(game));
+    // Option, "Edit a level", a new level named "mine".
+    await game.clickButton(BUTTONS.option);
+    await sleep(300);
+    await game.click(OPTION_ROWS.x, OPTION_ROWS.edit);
+    check(await waitFor("the chooser", 3000, () => game.visible("#chooser")), "\"Edit a level\" showed no chooser");
+    check((await game.text("#chooser-title")) === "Edit a level", "the chooser's title");
+    check(await game.visible("#chooser-name"), "no name for a new level");
+    await game.page.$eval("#chooser-name", (e) => { e.value = ""; });
+    await game.page.type("#chooser-name", "mine");
+    await game.page.keyboard.press("Enter");
+    const editorUp = () => game.page.$eval("#canvas", (c) => c.width === 1024 && c.height === 768);
+    check(await waitFor("the editor on the canvas", 3000, editorUp), "the editor did not come up at its size");
+    check(await game.screenBox().then((b) => b.width === 1024 && b.height === 768), "the editor does not fill the page");
+    // Two soldiers by click; the second's delay typed.
+    await game.click(200, 450);
+    await game.click(450, 470);
+    for (const key of ["2", "5", "0", "0", "Enter"]) await game.page.keyboard.press(key);
+    await game.page.keyboard.down("Control");
+    await game.page.keyboard.press("KeyS");
+    await game.page.keyboard.up("Control");
+    const made = "1\r\nMenr\r\n150\r\n400\r\n1000\r\nMenr\r\n400\r\n420\r\n2500\r\n";
+    const saved = path.join(downloads, "mine.csh");
+    const bytes = await waitFor("the download", 5000, () => fs.existsSync(saved) && fs.readFileSync(saved, "latin1"));
+    check(bytes === made, `the download holds ${JSON.stringify(bytes)}`);
+    // "Copy link": the page's address and the level, on the clipboard.
+    await game.page.evaluate(() => navigator.clipboard.writeText(""));
+    await game.click(EDITOR.link.x, EDITOR.link.y);
+    const link = await waitFor("the link on the clipboard", 3000, () => game.page.evaluate(() => navigator.clipboard.readText()));
+    check(link === `${url}#level=${base64url(made)}`, `the link is ${link}`);
+    // Esc leaves the editor: the playfield's size again.
+    await game.page.keyboard.press("Escape");
+    check(await waitFor("the canvas at the playfield's size", 3000,
+                        () => game.page.$eval("#canvas", (c, w, h) => c.width === w && c.height === h, W, H)), "Esc did not leave the editor");
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+    fs.rmSync(downloads, { recursive: true, force: true });
+    if (!link) return;
+
+    // The link in another tab: Load Game plays the level, its soldiers walk.
+    const other = new Game(await browser.newPage());
+    await other.page.setViewport({ width: 1024, height: 768 });
+    await other.open(link);
+    await waitFor("the start screen", 5000, () => startScreenShown(other));
+    await other.clickButton(BUTTONS.loadGame);
+    await sleep(1000 + 2500 + 300);  // the load, then both soldiers
+    await other.keepBackground();
+    await sleep(150);
+    const moved = await other.changed();
+    check(moved.n > 200 && moved.y0 >= 390 && moved.x1 > 400, `the shared level's soldiers do not walk: ${JSON.stringify(moved)}`);
+    check(other.errors.length === 0, `console errors: ${other.errors.join(" | ")}`);
+    await other.page.close();
+  },
+
+  async "the editor on a phone: a tap places a soldier, a drag moves it, Save downloads it"(game, url) {
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "game-web-downloads-"));
+    const cdp = await game.page.target().createCDPSession();
+    await cdp.send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await game.page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+    await game.open(url);
+    await waitFor("the start screen", 5000, () => startScreenShown(game));
+    await game.tap(BUTTONS.option.x + 160, BUTTONS.option.y + 40);
+    await sleep(300);
+    await game.tap(OPTION_ROWS.x, OPTION_ROWS.edit);
+    check(await waitFor("the chooser", 3000, () => game.visible("#chooser")), "a tap on \"Edit a level\" showed no chooser");
+    await game.page.tap("#chooser-name-button");
+    check(await waitFor("the editor", 3000, () => game.page.$eval("#canvas", (c, w) => c.width === w, EDITOR.w)), "no editor");
+    check(await game.screenBox().then((b) => b.height === 390), "the editor does not fit the phone's height");
+    await game.tap(200, 300);
+    // A finger on the soldier, moved 300 pixels right and 100 down in steps.
+    const touch = async (type, x, y) => {
+      const [px, py] = await game.pagePoint(x, y);
+      await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x: px, y: py, id: 1 }] });
+    };
+    await touch("touchStart", 200, 300);
+    for (let i = 1; i <= 10; ++i) await touch("touchMove", 200 + 30 * i, 300 + 10 * i);
+    await touch("touchEnd", 500, 400);
+    await game.tap(EDITOR.save.x, EDITOR.save.y);
+    const saved = path.join(downloads, "level.csh");
+    const bytes = await waitFor("the download", 5000, () => fs.existsSync(saved) && fs.readFileSync(saved, "latin1"));
+    const [count, name, x, y] = (bytes || "").split("\r\n");
+    // One page pixel is more than one of the editor's on this screen.
+    const near = (v, want) => Math.abs(Number(v) - want) <= 3;
+    check(count === "0" && name === "Menr" && near(x, 500 - EDITOR.grab) && near(y, 400 - EDITOR.grab),
+          `the dragged soldier was saved as ${JSON.stringify(bytes)}`);
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+    fs.rmSync(downloads, { recursive: true, force: true });
   },
 
   async "Quit shows the end page, and the game can be played again"(game, url) {

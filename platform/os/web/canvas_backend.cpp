@@ -105,9 +105,15 @@ class CanvasBackend : public Backend {
   void RestoreWindow(WindowId) override {}
   void MinimizeWindow(WindowId) override {}
   bool IsMinimized(WindowId) override { return false; }
-  void WindowSize(WindowId, int& width, int& height) override {
-    width = kCanvasWidth;
-    height = kCanvasHeight;
+  void WindowSize(WindowId id, int& width, int& height) override {
+    const Form& f = forms_.at(id);
+    width = f.width;
+    height = f.height;
+  }
+  void SetLayoutSize(WindowId id, int width, int height) override {
+    Form& f = forms_.at(id);
+    f.width = width;
+    f.height = height;
   }
 
   void SetCursor(WindowId id, CursorShape outside, std::optional<Rect> cross_area) override {
@@ -135,6 +141,11 @@ class CanvasBackend : public Backend {
 
   AudioDevice& Audio() override { return *audio_; }
 
+  bool SetClipboardText(const std::string& text) override {
+    CopyOnPage(text);
+    return true;
+  }
+
   // A box that waits for the player would stop the page: the report goes
   // on the page instead, and the game goes on at once.
   void ShowErrorBox(const std::string& title, const std::string& text) override {
@@ -149,6 +160,7 @@ class CanvasBackend : public Backend {
  private:
   struct Form {
     bool visible = false;
+    int width = kCanvasWidth, height = kCanvasHeight;  // the canvas while it is in front
     TexturePtr content, frame;
     int content_w = 0, content_h = 0, frame_w = 0, frame_h = 0;
     Rect frame_dest;
@@ -190,10 +202,17 @@ class CanvasBackend : public Backend {
     return 0;
   }
 
-  // Draws the front form on the canvas; the browser shows it when this pass
-  // of the loop returns. With no form shown the canvas is black.
+  // Draws the front form on the canvas, which takes the form's size; the
+  // browser shows it when this pass of the loop returns. With no form shown
+  // the canvas is black.
   void Present() {
     SDL_Renderer* r = renderer_.get();
+    if (const WindowId front = Front()) {
+      const Form& f = forms_.at(front);
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_.get(), &w, &h);
+      if (w != f.width || h != f.height) SDL_SetWindowSize(window_.get(), f.width, f.height);
+    }
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     if (const WindowId front = Front()) {

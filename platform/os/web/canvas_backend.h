@@ -1,6 +1,7 @@
 // The backend of the game in a web page: one SDL window, the page's canvas,
-// 800 by 600, on which the front visible form is drawn. The forms are the
-// game's own windows; the page has one, so they take turns on it.
+// on which the front visible form is drawn at its own size (800 by 600 unless
+// it is laid out for another). The forms are the game's own windows; the page
+// has one, so they take turns on it.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,7 @@
 
 namespace game {
 
-// The canvas's size in pixels: the playfield's, so the playfield fills it.
+// The canvas's usual size in pixels: the playfield's, so the playfield fills it.
 inline constexpr int kCanvasWidth = 800;
 inline constexpr int kCanvasHeight = 600;
 

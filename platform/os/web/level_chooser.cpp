@@ -16,9 +16,13 @@ namespace game {
 namespace {
 
 // clang-format off
-EM_JS(void, js_open_chooser, (const char* names, const char* dir, const char* upload_dir), {
-  Module.gamePage.openChooser(UTF8ToString(names).split("\n").filter(n => n.length > 0),
-                              UTF8ToString(dir), UTF8ToString(upload_dir));
+// `entries` holds a "label TAB path" line for each level offered; `naming`
+// is 0 for no name field, 1 for a new level's name, 2 for a name to save as.
+EM_JS(void, js_open_chooser, (const char* title, const char* entries, int naming, const char* name,
+                              const char* upload_dir), {
+  const lines = UTF8ToString(entries).split("\n").filter(n => n.length > 0);
+  Module.gamePage.openChooser(UTF8ToString(title), lines.map(line => line.split("\t")), naming,
+                              UTF8ToString(name), UTF8ToString(upload_dir));
 });
 // Null while the chooser is open; then the chosen path, or "" when cancelled.
 EM_JS(char*, js_poll_chooser, (), {
@@ -58,9 +62,12 @@ void LevelChooser::TakeLinkedLevel() {
   ShowPageMessage("A level came with the link: \"Load Game\" plays it.");
 }
 
-bool LevelChooser::Start(const OpenDialogRequest& /*request*/, std::string* /*error*/) {
+bool LevelChooser::Start(const OpenDialogRequest& request, std::string* /*error*/) {
   open_ = true;
-  if (std::exchange(linked_, false)) {
+  // Saving under a new name: only the name is asked. Otherwise the levels
+  // to choose from, and in the save mode a name for a new one.
+  const bool save_as = request.save && request.confirm_overwrite;
+  if (!save_as && std::exchange(linked_, false)) {
     ClearPageMessage();  // the note that the link brought a level
     answer_ = linked_path_;
     return true;
@@ -68,12 +75,19 @@ bool LevelChooser::Start(const OpenDialogRequest& /*request*/, std::string* /*er
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(bundled_dir_, ec))
-    if (entry.path().extension() == ".csh") names.push_back(entry.path().filename().string());
+  if (!save_as)
+    for (const auto& entry : fs::directory_iterator(bundled_dir_, ec))
+      if (entry.path().extension() == ".csh") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  std::string joined;
-  for (const std::string& name : names) joined += name + "\n";
-  js_open_chooser(joined.c_str(), bundled_dir_.c_str(), kUploadDir);
+  std::string entries;
+  for (const std::string& name : names)
+    entries += fs::path(name).stem().string() + "\t" + bundled_dir_ + "/" + name + "\n";
+  if (!save_as && fs::exists(linked_path_, ec)) entries += "The level from the link\t" + linked_path_ + "\n";
+  const int naming = !request.save ? 0 : save_as ? 2 : 1;
+  std::string name = fs::path(request.file_name).filename().string();
+  if (name.empty()) name = "level.csh";
+  js_open_chooser(request.save ? request.title.c_str() : "Choose a level", entries.c_str(), naming,
+                  name.c_str(), kUploadDir);
   return true;
 }
 

@@ -1,7 +1,9 @@
 // The level file dialog of the web page: a small chooser over the canvas
-// with the bundled levels by name and "Open a file from this computer". A
-// file from the computer is copied into the page's file system and loaded
-// from there, as any other level file.
+// with the bundled levels by name, the level that came with the link, and
+// "Open a file from this computer". A file from the computer is copied into
+// the page's file system and loaded from there, as any other level file. In
+// the save mode the chooser also asks for a name: a new level, or the name
+// to save as (then it offers nothing else).
 #pragma once
 
 #include <memory>

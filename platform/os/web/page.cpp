@@ -25,6 +25,19 @@ EM_JS(char*, js_fragment, (), {
   stringToUTF8(hash, out, size);
   return out;
 });
+EM_JS(char*, js_address, (), {
+  const address = window.location.href.split("#")[0];
+  const size = lengthBytesUTF8(address) + 1;
+  const out = _malloc(size);
+  stringToUTF8(address, out, size);
+  return out;
+});
+EM_JS(void, js_copy_text, (const char* text), {
+  if (Module.gamePage) Module.gamePage.copyText(UTF8ToString(text));
+});
+EM_JS(void, js_download, (const char* path), {
+  if (Module.gamePage) Module.gamePage.download(UTF8ToString(path));
+});
 EM_JS(int, js_take_link_change, (), {
   return Module.gamePage ? Module.gamePage.takeLinkChange() : 0;
 });
@@ -78,6 +91,18 @@ std::string Taken(char* raw) {
 
 std::string PageFragment() {
   return Taken(js_fragment());
+}
+
+std::string PageAddress() {
+  return Taken(js_address());
+}
+
+void CopyOnPage(const std::string& text) {
+  js_copy_text(text.c_str());
+}
+
+void DownloadFromPage(const std::string& path) {
+  js_download(path.c_str());
 }
 
 bool TakeLinkChange() {

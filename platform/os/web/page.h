@@ -17,6 +17,13 @@ void SetPageCursor(CursorShape shape);
 void ShowEndPage();
 // What follows "#" in the page's address, without it.
 std::string PageFragment();
+// The page's address, without the fragment.
+std::string PageAddress();
+// Puts text on the clipboard; where the browser refuses, the page shows it
+// to be copied by hand.
+void CopyOnPage(const std::string& text);
+// Hands a file of the page's file system to the player as a download.
+void DownloadFromPage(const std::string& path);
 // Whether the address's fragment changed since the last call.
 bool TakeLinkChange();
 

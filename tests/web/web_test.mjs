@@ -27,7 +27,7 @@ const CREDITS = { x: 0, y: 450, w: W, h: 150 };
 const OPTION_ROWS = { x: 300, sound: 16 + 56 + 17, size: 16 + 56 + 34 + 17, edit: 16 + 56 + 5 * 34 + 17 };
 // The level editor, 1024 by 768: its playfield at the top left, its buttons
 // at the bottom right.
-const EDITOR = { w: 1024, h: 768, save: { x: 912, y: 669 }, link: { x: 912, y: 707 }, grab: 50 };
+const EDITOR = { w: 1024, h: 768, test: { x: 912, y: 631 }, save: { x: 912, y: 669 }, link: { x: 912, y: 707 }, grab: 50 };
 
 // ---- A static server for the page's folder ----------------------------------
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -604,10 +604,15 @@ const cases = {
     await game.click(EDITOR.link.x, EDITOR.link.y);
     const link = await waitFor("the link on the clipboard", 3000, () => game.page.evaluate(() => navigator.clipboard.readText()));
     check(link === `${url}#level=${base64url(made)}`, `the link is ${link}`);
-    // Esc leaves the editor: the playfield's size again.
+    // Test plays the level on the playfield; Esc comes back, and Esc again
+    // leaves the editor.
+    const canvasIs = (w, h) => game.page.$eval("#canvas", (c, w, h) => c.width === w && c.height === h, w, h);
+    await game.click(EDITOR.test.x, EDITOR.test.y);
+    check(await waitFor("the playfield", 3000, () => canvasIs(W, H)), "Test did not show the playfield");
     await game.page.keyboard.press("Escape");
-    check(await waitFor("the canvas at the playfield's size", 3000,
-                        () => game.page.$eval("#canvas", (c, w, h) => c.width === w && c.height === h, W, H)), "Esc did not leave the editor");
+    check(await waitFor("the editor again", 3000, () => canvasIs(EDITOR.w, EDITOR.h)), "Esc did not come back from the test");
+    await game.page.keyboard.press("Escape");
+    check(await waitFor("the canvas at the playfield's size", 3000, () => canvasIs(W, H)), "Esc did not leave the editor");
     check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
     fs.rmSync(downloads, { recursive: true, force: true });
     if (!link) return;

@@ -20,6 +20,7 @@ constexpr int64_t kAfterLast = 10'000;  // the timeline runs this long past the 
 constexpr int64_t kLongestTimeline = 600'000;
 constexpr uint32_t kPlayTick = 15;  // ms between preview pictures while playing
 constexpr size_t kMostDigits = 10;
+constexpr size_t kLongestName = 32;  // a picture's name as typed
 constexpr int64_t kShortestSpan = 200;  // ms: the timeline zoomed in as far as it goes
 constexpr int64_t kFramesPerSecond = 60;
 
@@ -488,7 +489,13 @@ bool TEditorForm::KeyDown(int key, uint32_t shift) {
     return true;
   }
   if (shift & kAlt) return true;
-  if (key >= '0' && key <= '9') {
+  const bool letter = key >= 'A' && key <= 'Z', digit = key >= '0' && key <= '9';
+  if (typed_field_ == 'N' && (letter || digit)) {
+    // A picture's name: small letters, capitals with Shift, and digits.
+    if (typed_.size() < kLongestName)
+      typed_ += letter && !with_shift ? static_cast<char>(key - 'A' + 'a') : static_cast<char>(key);
+    View.Invalidate();
+  } else if (digit) {
     if (selected_ && typed_.size() < kMostDigits) typed_ += static_cast<char>(key);
     if (!selected_) Say("Click a soldier first, then type its delay (or X or Y, then its place).");
     View.Invalidate();
@@ -496,11 +503,20 @@ bool TEditorForm::KeyDown(int key, uint32_t shift) {
     typed_field_ = static_cast<char>(key);
     typed_.clear();
     Say(std::string("Type the soldier's ") + typed_field_ + ", then Enter.");
+  } else if (key == 'N' && selected_) {
+    typed_field_ = 'N';
+    typed_.clear();
+    Say("Type the name of the soldier's picture (Shift for capitals), then Enter.");
   } else if (key == kKeyBack) {
     if (!typed_.empty()) typed_.pop_back();
     View.Invalidate();
   } else if (key == kKeyReturn) {
-    if (selected_ && !typed_.empty()) {
+    if (selected_ && !typed_.empty() && typed_field_ == 'N') {
+      typed_field_ = '\0';
+      edits_.SetPicture(*selected_, std::exchange(typed_, std::string()));
+      Say("Slot " + std::to_string(*selected_) + " shows " + edits_.slot(*selected_)->picture + ".");
+      Changed();
+    } else if (selected_ && !typed_.empty()) {
       const int64_t value = std::stoll(typed_);
       const char field = std::exchange(typed_field_, '\0');
       typed_.clear();

@@ -135,7 +135,7 @@ class TEditorForm : public Form {
   std::string message_;
   std::optional<int> selected_;
   std::string typed_;          // digits typed for the selected soldier
-  char typed_field_ = '\0';    // what they set: '\0' the delay, 'X' or 'Y'
+  char typed_field_ = '\0';    // what they set: '\0' the delay, 'X' or 'Y', 'N' the picture's name
   bool confirm_back_ = false;  // Esc was pressed once with unsaved changes
   bool odd_file_ = false;      // the file did not read as a clean level
   bool confirm_save_ = false;  // Ctrl+S was pressed once over such a file

@@ -294,7 +294,7 @@ void EditorView::PaintTimeline(Surface& canvas) {
   Text(canvas,
        "Click: place   Drag or arrows (Shift: 10): move   Tab: next   F: flip   Del: remove   "
        "Ctrl+D: copy   Wheel: delay 100 ms (Shift: 10)   Digits, Enter: delay   Ctrl+Z / Ctrl+Y: "
-       "undo / redo   X or Y, digits, Enter: place   Ctrl+S / Ctrl+Shift+S: save / as   Ctrl+Shift+C: link   Space: play   "
+       "undo / redo   X or Y, digits, Enter: place   N, name, Enter: picture   Ctrl+S / Ctrl+Shift+S: save / as   Ctrl+Shift+C: link   Space: play   "
        ", and .: a frame   Ctrl+wheel on the timeline: zoom   Enter: test   Esc: back",
        {16, 676, 784, 712}, kDim, 9);
   Text(canvas, editor_.Message(), {16, 716, 784, 764}, kWarn, 10, true);

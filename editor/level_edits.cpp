@@ -99,6 +99,13 @@ void LevelEdits::Flip(int slot_index) {
   Change(slot_index, std::move(s));
 }
 
+void LevelEdits::SetPicture(int slot_index, std::string picture) {
+  if (!slot(slot_index)) return;
+  Soldier s = *slot(slot_index);
+  s.picture = std::move(picture);
+  Change(slot_index, std::move(s));
+}
+
 void LevelEdits::Remove(int slot_index) {
   Change(slot_index, std::nullopt);
 }

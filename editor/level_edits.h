@@ -61,6 +61,8 @@ class LevelEdits {
   void Move(int slot, int x, int y, const PlaceArea& area);
   // Turns "Menr" into "Menl" and back (any other picture becomes "Menr").
   void Flip(int slot);
+  // Any name: one the game lacks is the author's to see in the findings.
+  void SetPicture(int slot, std::string picture);
   void Remove(int slot);
   // Sets the delay, kept from 0 to the largest the file holds.
   void SetDelay(int slot, int64_t ms);

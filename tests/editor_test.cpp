@@ -266,6 +266,29 @@ const EditCase kEditCases[] = {
        s.Key(kKeyReturn);
      },
      {{0, "Menr", 321, 500, 2500}}},
+    {"N, a name and Enter set the picture: capitals with Shift; Esc keeps it as it was",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Click(500, 450);
+       s.Key('N');
+       s.Key('M', kShift);
+       s.Type("ENL");
+       s.Key(kKeyReturn);
+       s.Key(kKeyTab);
+       s.Key('N');
+       s.Type("XF2");
+       s.Key(kKeyEscape);
+     },
+     {{0, "Menr", 150, 400, 1000}, {1, "Menl", 450, 400, 1000}}},
+    {"a name the game lacks is kept as typed",
+     [](EditorSession& s) {
+       s.Click(200, 450);
+       s.Key('N');
+       s.Type("SOLDAT2");
+       s.Key(kKeyBack);
+       s.Key(kKeyReturn);
+     },
+     {{0, "soldat", 150, 400, 1000}}},
     {"digits then Enter set the delay exactly; Backspace takes a digit back",
      [](EditorSession& s) {
        s.Click(200, 450);

@@ -14,10 +14,12 @@
 #include "platform/os/file_dialog.h"
 #include "platform/os/report_box.h"
 #include "platform/playfield_fit.h"
+#include "platform/sdl/form_layers.h"
 #include "platform/sdl/native_window.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/streaming_texture.h"
 #include "platform/sharp_scale.h"
 
 namespace game {
@@ -26,11 +28,6 @@ namespace {
 std::string& WindowIconFile() {
   static std::string path;
   return path;
-}
-
-// Copies a surface into a streaming texture of the same size.
-void Upload(SDL_Texture* texture, const Surface& s) {
-  SDL_UpdateTexture(texture, nullptr, s.data(), s.width() * static_cast<int>(sizeof(Pixel)));
 }
 
 // Whether the renderer draws with the processor: SDL's own software
@@ -103,7 +100,7 @@ class SdlBackend : public Backend {
   }
   ~SdlBackend() override {
     audio_.reset();
-    layers_.clear();  // their textures go before the renderer
+    layers_.Clear();  // their textures go before the renderer
     CloseNative();
   }
 
@@ -126,37 +123,26 @@ class SdlBackend : public Backend {
 
   WindowId CreateWindow(const std::string& title) override {
     if (!native_.window) OpenNative(title);
-    const WindowId id = next_id_++;
-    layers_[id];
-    return id;
+    return layers_.Add();
   }
 
   void DestroyWindow(WindowId id) override {
-    layers_.erase(id);
-    std::erase(stacking_, id);
-    if (layers_.empty()) CloseNative();
+    layers_.Remove(id);
+    if (layers_.Empty()) CloseNative();
     else Recompose();
   }
 
   void ShowWindow(WindowId id, bool visible) override {
-    Layer& l = layers_.at(id);
-    if (l.visible == visible) return;
-    l.visible = visible;
-    // A form that becomes visible comes up in front of the others.
-    if (visible) {
-      std::erase(stacking_, id);
-      stacking_.push_back(id);
-      if (!native_.shown) {
-        SDL_ShowWindow(native_.window.get());
-        native_.shown = true;
-      }
+    if (!layers_.SetVisible(id, visible)) return;
+    if (visible && !native_.shown) {
+      SDL_ShowWindow(native_.window.get());
+      native_.shown = true;
     }
     Recompose();
   }
 
   void RaiseWindow(WindowId id) override {
-    std::erase(stacking_, id);
-    stacking_.push_back(id);
+    layers_.Raise(id);
     Recompose();
     FocusGame();
   }
@@ -168,32 +154,22 @@ class SdlBackend : public Backend {
   }
 
   void SetCursor(WindowId id, CursorShape outside, std::optional<Rect> cross_area) override {
-    Layer& l = layers_.at(id);
+    Layer& l = layers_.At(id);
     l.cursor = outside;
     l.cross_area = cross_area;
     UpdateCursor();
   }
 
   void SetWindowContent(WindowId id, const Surface& content) override {
-    Layer& l = layers_.at(id);
+    Layer& l = layers_.At(id);
     // A plain margin is the colour the window is cleared with before each
     // frame: nothing to upload, nothing more to draw.
     l.content_colour = OneColour(content);
     if (native_.direct) {
       l.content_pixels = l.content_colour ? Surface() : content;
     } else if (native_.renderer) {
-      if (l.content_colour) {
-        l.content.reset();
-        l.content_w = l.content_h = 0;
-      } else {
-        if (!l.content || l.content_w != content.width() || l.content_h != content.height()) {
-          l.content.reset(SDL_CreateTexture(native_.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, content.width(), content.height()));
-          l.content_w = content.width();
-          l.content_h = content.height();
-        }
-        if (l.content) Upload(l.content.get(), content);
-      }
+      if (l.content_colour) l.content.Reset();
+      else l.content.Fill(native_.renderer.get(), content);
     }
     if (id == Shown()) {
       native_.content_drawn = false;
@@ -213,7 +189,7 @@ class SdlBackend : public Backend {
   }
 
   void PresentFrame(WindowId id, const Surface& frame, Rect dest) override {
-    Layer& l = layers_.at(id);
+    Layer& l = layers_.At(id);
     if (!native_.renderer && !native_.direct) return;
     const bool moved = !l.framed || dest != l.frame_dest;
     l.frame_dest = dest;
@@ -233,20 +209,16 @@ class SdlBackend : public Backend {
       PresentDirect(l, &frame);
       return;
     }
-    if (!l.frame || l.frame_w != frame.width() || l.frame_h != frame.height()) {
-      l.frame.reset(SDL_CreateTexture(native_.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height()));
+    if (l.frame.Fit(native_.renderer.get(), frame.width(), frame.height())) {
       if (l.frame) SDL_SetTextureScaleMode(l.frame.get(), SDL_ScaleModeNearest);
-      l.frame_w = frame.width();
-      l.frame_h = frame.height();
       l.enlarged.reset();
     }
     if (!l.frame) return;
     if (native_.stretch_here && !WholeMultiple(dest, frame.width(), frame.height())) {
       StretchHere(l, frame);
     } else {
-      l.stretched.reset();
-      Upload(l.frame.get(), frame);
+      l.stretched.Reset();
+      l.frame.Upload(frame);
     }
     if (seen) Present();
   }
@@ -295,27 +267,21 @@ class SdlBackend : public Backend {
 
  private:
   // What each form last gave the window.
-  struct Layer {
-    bool visible = false;
+  struct Layer : LayerBase {
     std::optional<Pixel> content_colour = Pixel{0};  // when the content is one colour
-    TexturePtr content;                              // renderer: the content otherwise
-    int content_w = 0, content_h = 0;
+    StreamingTexture content;                        // renderer: the content otherwise
     Surface content_pixels;  // direct: the content otherwise
     bool framed = false;     // a frame has been presented at frame_dest
     Rect frame_dest;
-    TexturePtr frame;  // renderer: the last frame
-    int frame_w = 0, frame_h = 0;
+    StreamingTexture frame;  // renderer: the last frame
     // The frame enlarged pixel for pixel by a whole factor, for a smooth
     // stretch by the remaining fraction.
     TexturePtr enlarged;
     int enlarged_factor = 0;
     // Fitted frames stretched on the processor, where the renderer cannot
     // draw into a texture.
-    TexturePtr stretched;
-    int stretched_w = 0, stretched_h = 0;
+    StreamingTexture stretched;
     Surface frame_copy;  // direct: the last frame presented while out of sight
-    CursorShape cursor = CursorShape::kArrow;
-    std::optional<Rect> cross_area;
   };
 
   // The native window and how it is drawn.
@@ -391,9 +357,8 @@ class SdlBackend : public Backend {
   // The form the window shows: the front visible one, or the playfield at
   // the bottom when none is visible.
   WindowId Shown() const {
-    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
-      if (layers_.at(*it).visible) return *it;
-    return layers_.empty() ? 0 : layers_.begin()->first;
+    const WindowId front = layers_.Front();
+    return front ? front : layers_.Bottom();
   }
 
   // Shows the form now in front, if another one was shown before.
@@ -414,7 +379,7 @@ class SdlBackend : public Backend {
     if (!native_.shown) return;
     const WindowId id = Shown();
     if (!id) return;
-    Layer& l = layers_.at(id);
+    Layer& l = layers_.At(id);
     if (native_.drawn != id) native_.content_drawn = false;
     native_.drawn = id;
     if (native_.direct) {
@@ -514,18 +479,13 @@ class SdlBackend : public Backend {
   // the rectangle's size that is then drawn pixel for pixel.
   void StretchHere(Layer& l, const Surface& frame) {
     const Rect& d = l.frame_dest;
-    if (!l.stretched || l.stretched_w != d.Width() || l.stretched_h != d.Height()) {
-      l.stretched.reset(SDL_CreateTexture(native_.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, d.Width(), d.Height()));
-      if (l.stretched) SDL_SetTextureScaleMode(l.stretched.get(), SDL_ScaleModeNearest);
-      l.stretched_w = d.Width();
-      l.stretched_h = d.Height();
-    }
+    if (l.stretched.Fit(native_.renderer.get(), d.Width(), d.Height()) && l.stretched)
+      SDL_SetTextureScaleMode(l.stretched.get(), SDL_ScaleModeNearest);
     void* pixels = nullptr;
     int pitch = 0;
     if (!l.stretched || SDL_LockTexture(l.stretched.get(), nullptr, &pixels, &pitch) != 0) {
-      l.stretched.reset();
-      Upload(l.frame.get(), frame);
+      l.stretched.Reset();
+      l.frame.Upload(frame);
       return;
     }
     scaler_.Scale(frame, d.Width(), d.Height(), static_cast<Pixel*>(pixels),
@@ -542,19 +502,19 @@ class SdlBackend : public Backend {
     SDL_Renderer* r = native_.renderer.get();
     const Rect& d = l.frame_dest;
     const SDL_Rect dst{d.left, d.top, d.Width(), d.Height()};
-    if (l.stretched && l.stretched_w == d.Width() && l.stretched_h == d.Height()) {
+    if (l.stretched && l.stretched.width() == d.Width() && l.stretched.height() == d.Height()) {
       SDL_RenderCopy(r, l.stretched.get(), nullptr, &dst);
       return;
     }
-    const bool whole = WholeMultiple(d, l.frame_w, l.frame_h);
-    const int factor = PixelFactor(d, l.frame_w, l.frame_h);
+    const bool whole = WholeMultiple(d, l.frame.width(), l.frame.height());
+    const int factor = PixelFactor(d, l.frame.width(), l.frame.height());
     if (whole || !native_.targets) {
       SDL_RenderCopy(r, l.frame.get(), nullptr, &dst);
       return;
     }
     if (!l.enlarged || l.enlarged_factor != factor) {
       l.enlarged.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                         l.frame_w * factor, l.frame_h * factor));
+                                         l.frame.width() * factor, l.frame.height() * factor));
       if (l.enlarged) SDL_SetTextureScaleMode(l.enlarged.get(), SDL_ScaleModeLinear);
       l.enlarged_factor = factor;
     }
@@ -590,12 +550,10 @@ class SdlBackend : public Backend {
     if (!native_.window || SDL_GetMouseFocus() != native_.window.get()) return;
     const WindowId id = Shown();
     if (!id) return;
-    const Layer& l = layers_.at(id);
+    const Layer& l = layers_.At(id);
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    CursorShape shape = l.cursor;
-    if (l.cross_area && l.cross_area->Contains(x, y)) shape = CursorShape::kCross;
-    SDL_SetCursor(cursors_[static_cast<int>(shape)].get());
+    SDL_SetCursor(cursors_[static_cast<int>(l.CursorAt(x, y))].get());
   }
 
   // Everything that happens in the window happens to the form it shows.
@@ -630,9 +588,7 @@ class SdlBackend : public Backend {
   SharpScaler scaler_;
   SdlClock clock_;
   Native native_;
-  std::map<WindowId, Layer> layers_;  // the first made lies at the bottom
-  std::vector<WindowId> stacking_;    // as raised by the game, the front one last
-  WindowId next_id_ = 1;
+  FormLayers<Layer> layers_;
   CursorPtr cursors_[3];
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<FileDialog> dialog_ = CreateFileDialog();

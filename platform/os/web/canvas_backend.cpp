@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <map>
 #include <stdexcept>
-#include <vector>
 
 #include "platform/os/web/page.h"
+#include "platform/sdl/form_layers.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/streaming_texture.h"
 
 namespace game {
 namespace {
@@ -28,7 +28,7 @@ class CanvasBackend : public Backend {
   ~CanvasBackend() override {
     emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
     audio_.reset();
-    forms_.clear();
+    forms_.Clear();
   }
 
   // The game's clock stands still while the page is hidden: the browser
@@ -82,59 +82,47 @@ class CanvasBackend : public Backend {
   // which calls the next one at its next animation frame.
   void WaitUntil(int64_t /*until*/) override {}
 
-  WindowId CreateWindow(const std::string& /*title*/) override {
-    const WindowId id = next_id_++;
-    forms_[id];
-    return id;
-  }
-  void DestroyWindow(WindowId id) override {
-    forms_.erase(id);
-    std::erase(stacking_, id);
-  }
+  WindowId CreateWindow(const std::string& /*title*/) override { return forms_.Add(); }
+  void DestroyWindow(WindowId id) override { forms_.Remove(id); }
   void ShowWindow(WindowId id, bool visible) override {
-    forms_.at(id).visible = visible;
-    if (visible && std::find(stacking_.begin(), stacking_.end(), id) == stacking_.end())
-      stacking_.push_back(id);
-    Present();
+    if (forms_.SetVisible(id, visible)) Present();
   }
   void RaiseWindow(WindowId id) override {
-    std::erase(stacking_, id);
-    stacking_.push_back(id);
+    forms_.Raise(id);
     Present();
   }
   void RestoreWindow(WindowId) override {}
   void MinimizeWindow(WindowId) override {}
   bool IsMinimized(WindowId) override { return false; }
   void WindowSize(WindowId id, int& width, int& height) override {
-    const Form& f = forms_.at(id);
+    const Form& f = forms_.At(id);
     width = f.width;
     height = f.height;
   }
   void SetLayoutSize(WindowId id, int width, int height) override {
-    Form& f = forms_.at(id);
+    Form& f = forms_.At(id);
     f.width = width;
     f.height = height;
   }
 
   void SetCursor(WindowId id, CursorShape outside, std::optional<Rect> cross_area) override {
-    Form& f = forms_.at(id);
+    Form& f = forms_.At(id);
     f.cursor = outside;
     f.cross_area = cross_area;
     UpdateCursor();
   }
 
   void SetWindowContent(WindowId id, const Surface& content) override {
-    Form& f = forms_.at(id);
-    Fill(f.content, f.content_w, f.content_h, content);
+    forms_.At(id).content.Fill(renderer_.get(), content);
     if (id == Front()) Present();
   }
 
   bool InitDisplay(WindowId, std::string*) override { return true; }
 
   void PresentFrame(WindowId id, const Surface& frame, Rect dest) override {
-    Form& f = forms_.at(id);
+    Form& f = forms_.At(id);
     if (!f.visible) return;
-    Fill(f.frame, f.frame_w, f.frame_h, frame);
+    f.frame.Fill(renderer_.get(), frame);
     f.frame_dest = dest;
     if (id == Front()) Present();
   }
@@ -158,14 +146,10 @@ class CanvasBackend : public Backend {
   std::optional<std::string> PollOpenDialog() override { return chooser_->Poll(); }
 
  private:
-  struct Form {
-    bool visible = false;
+  struct Form : LayerBase {
     int width = kCanvasWidth, height = kCanvasHeight;  // the canvas while it is in front
-    TexturePtr content, frame;
-    int content_w = 0, content_h = 0, frame_w = 0, frame_h = 0;
+    StreamingTexture content, frame;
     Rect frame_dest;
-    CursorShape cursor = CursorShape::kArrow;
-    std::optional<Rect> cross_area;
   };
 
   int64_t PageClock() const { return clock_.Now(); }
@@ -183,24 +167,7 @@ class CanvasBackend : public Backend {
     return EM_FALSE;
   }
 
-  void Fill(TexturePtr& texture, int& w, int& h, const Surface& s) {
-    if (!texture || w != s.width() || h != s.height()) {
-      texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, s.width(), s.height()));
-      w = s.width();
-      h = s.height();
-    }
-    if (texture)
-      SDL_UpdateTexture(texture.get(), nullptr, s.data(),
-                        s.width() * static_cast<int>(sizeof(Pixel)));
-  }
-
-  // The front visible form: the one raised last among those shown.
-  WindowId Front() const {
-    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
-      if (forms_.at(*it).visible) return *it;
-    return 0;
-  }
+  WindowId Front() const { return forms_.Front(); }
 
   // Draws the front form on the canvas, which takes the form's size; the
   // browser shows it when this pass of the loop returns. With no form shown
@@ -208,7 +175,7 @@ class CanvasBackend : public Backend {
   void Present() {
     SDL_Renderer* r = renderer_.get();
     if (const WindowId front = Front()) {
-      const Form& f = forms_.at(front);
+      const Form& f = forms_.At(front);
       int w = 0, h = 0;
       SDL_GetWindowSize(window_.get(), &w, &h);
       if (w != f.width || h != f.height) SDL_SetWindowSize(window_.get(), f.width, f.height);
@@ -216,7 +183,7 @@ class CanvasBackend : public Backend {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     if (const WindowId front = Front()) {
-      const Form& f = forms_.at(front);
+      const Form& f = forms_.At(front);
       if (f.content) SDL_RenderCopy(r, f.content.get(), nullptr, nullptr);
       if (f.frame) {
         const SDL_Rect dst{f.frame_dest.left, f.frame_dest.top, f.frame_dest.Width(),
@@ -233,10 +200,10 @@ class CanvasBackend : public Backend {
     const WindowId front = Front();
     CursorShape shape = CursorShape::kArrow;
     if (front) {
-      const Form& f = forms_.at(front);
+      const Form& f = forms_.At(front);
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
-      shape = f.cross_area && f.cross_area->Contains(x, y) ? CursorShape::kCross : f.cursor;
+      shape = f.CursorAt(x, y);
     }
     if (shape != shown_cursor_) {
       shown_cursor_ = shape;
@@ -279,9 +246,7 @@ class CanvasBackend : public Backend {
   SdlClock clock_;
   bool hidden_ = false;
   int64_t hidden_at_ = 0, time_hidden_ = 0;  // page clock microseconds
-  std::map<WindowId, Form> forms_;
-  std::vector<WindowId> stacking_;  // as raised by the game, the front one last
-  WindowId next_id_ = 1;
+  FormLayers<Form> forms_;
   CursorShape shown_cursor_ = CursorShape::kArrow;
   WindowId pointer_form_ = 0;  // the front form as the last event found it
   std::deque<Event> pending_;  // translated, not yet taken

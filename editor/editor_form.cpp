@@ -150,8 +150,8 @@ bool TEditorForm::ScreenTooSmall() const {
 
 PlaceArea TEditorForm::Area() const {
   PlaceArea area;
-  area.width = TMainForm::kPlayfieldWidth;
-  area.height = TMainForm::kPlayfieldHeight;
+  area.width = kPlayfieldWidth;
+  area.height = kPlayfieldHeight;
   if (const PictureItem* menr = assets_.pictures.Find("Menr")) {
     area.soldier_width = menr->Width();
     area.soldier_height = menr->Height();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/form.h"
+#include "platform/playfield_fit.h"
 
 namespace game {
 
@@ -22,8 +23,8 @@ class EditorView : public Control {
   explicit EditorView(TEditorForm& editor);
 
   // Where things stand, in form pixels.
-  static constexpr Rect kPlayfield{0, 0, 800, 600};
-  static constexpr Rect kPanel{800, 0, 1024, 600};
+  static constexpr Rect kPlayfield{0, 0, kPlayfieldWidth, kPlayfieldHeight};
+  static constexpr Rect kPanel{kPlayfieldWidth, 0, 1024, kPlayfieldHeight};
   static constexpr Rect kTimeline{16, 624, 784, 648};
   static constexpr Rect kTestButton{816, 616, 1008, 646};
   static constexpr Rect kSaveButton{816, 654, 1008, 684};

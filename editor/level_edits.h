@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "level/level_reader.h"
+#include "platform/playfield_fit.h"
 #include "rules/game_state.h"
 
 namespace game {
@@ -39,7 +40,7 @@ struct EditorLevel {
 
 // The playfield a soldier is kept inside, and the soldier's size.
 struct PlaceArea {
-  int width = 800, height = 600;
+  int width = kPlayfieldWidth, height = kPlayfieldHeight;
   int soldier_width = 100, soldier_height = 100;
 };
 

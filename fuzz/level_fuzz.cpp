@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "editor/level_edits.h"
-#include "game/inventory.h"
+#include "level/inventory.h"
 #include "level/level_check.h"
 #include "level/level_loader.h"
 #include "level/level_reader.h"

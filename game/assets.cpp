@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "game/inventory.h"
+#include "level/inventory.h"
 #include "platform/utf8_path.h"
 
 namespace game {

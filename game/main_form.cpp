@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "game/inventory.h"
+#include "level/inventory.h"
 #include "game/start_screen.h"
 #include "level/level_loader.h"
 #include "platform/application.h"

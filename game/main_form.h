@@ -25,8 +25,6 @@ class TForm3;
 
 class TMainForm : public Form {
  public:
-  static constexpr int kPlayfieldWidth = 800;
-  static constexpr int kPlayfieldHeight = 600;
   static constexpr int kMoveCount = 50;
 
   TMainForm(Application& app, GameAssets& assets);

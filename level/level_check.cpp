@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/inventory.h"
+#include "level/inventory.h"
 #include "level/escaped.h"
 #include "platform/picture_list.h"
 #include "rules/shooting.h"

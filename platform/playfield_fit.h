@@ -7,6 +7,10 @@
 
 namespace game {
 
+// The playfield, in its own pixels.
+inline constexpr int kPlayfieldWidth = 800;
+inline constexpr int kPlayfieldHeight = 600;
+
 enum class PlayfieldSize {
   kOneToOne,        // pixel for pixel in the top-left corner
   kWholeMultiples,  // the largest whole factor that fits, centred

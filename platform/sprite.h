@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/picture_list.h"
+#include "platform/playfield_fit.h"
 #include "platform/surface.h"
 
 namespace game {
@@ -219,7 +220,7 @@ class SpriteEngine {
   std::vector<std::vector<Answer>> inboxes_;  // by place in creation order
   std::deque<Kind> kinds_;  // a scan may ask for a new kind while it walks another's members
   uint64_t joins_ = 0;
-  Rect playfield_{0, 0, 800, 600};
+  Rect playfield_{0, 0, kPlayfieldWidth, kPlayfieldHeight};
 };
 
 template <class T>

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "game/inventory.h"
+#include "level/inventory.h"
 #include "harness.h"
 
 namespace game::testing {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/program.h"
+#include "app/program.h"
 #include "level/level_loader.h"
 #include "rules/shot_marker.h"
 #include "platform/headless/headless_backend.h"

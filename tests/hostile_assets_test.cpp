@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/program.h"
+#include "app/program.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/ttf_font.h"
 #include "process_memory.h"

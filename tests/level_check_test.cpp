@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/inventory.h"
+#include "level/inventory.h"
 #include "harness.h"
 #include "platform/bmp.h"
 

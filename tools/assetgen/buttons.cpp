@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/inventory.h"
+#include "level/inventory.h"
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/random.h"

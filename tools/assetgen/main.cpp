@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/inventory.h"
+#include "level/inventory.h"
 #include "tools/assetgen/art.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/inventory.h"
+#include "level/inventory.h"
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/random.h"

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/playfield_fit.h"
 #include "platform/os/web/level_chooser.h"
 
 namespace game {
 
 // The canvas's usual size in pixels: the playfield's, so the playfield fills it.
-inline constexpr int kCanvasWidth = 800;
-inline constexpr int kCanvasHeight = 600;
+inline constexpr int kCanvasWidth = kPlayfieldWidth;
+inline constexpr int kCanvasHeight = kPlayfieldHeight;
 
 // Creates the backend with its level chooser; null with the reason when
 // SDL's video cannot start.

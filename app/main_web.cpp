@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "game/program.h"
+#include "app/program.h"
 #include "game/settings.h"
 #include "platform/os/web/canvas_backend.h"
 #include "platform/os/web/level_chooser.h"

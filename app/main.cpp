@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "game/program.h"
+#include "app/program.h"
 #include "platform/os/activation.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/ttf_font.h"

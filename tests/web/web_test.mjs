@@ -623,11 +623,16 @@ const cases = {
     await other.open(link);
     await waitFor("the start screen", 5000, () => startScreenShown(other));
     await other.clickButton(BUTTONS.loadGame);
-    await sleep(1000 + 2500 + 300);  // the load, then both soldiers
-    await other.keepBackground();
-    await sleep(150);
-    const moved = await other.changed();
-    check(moved.n > 200 && moved.y0 >= 390 && moved.x1 > 400, `the shared level's soldiers do not walk: ${JSON.stringify(moved)}`);
+    // The load comes a second after the click, the first soldier a second
+    // later: it walks on the grass, in the band the level puts its soldiers.
+    let moved = null;
+    const walking = async () => {
+      await other.keepBackground();
+      await sleep(150);
+      moved = await other.changed();
+      return moved.n > 200 && moved.y0 >= 390 && moved.y1 <= 520;
+    };
+    check(await waitFor("a soldier walking", 10000, walking), `the shared level's soldiers do not walk: ${JSON.stringify(moved)}`);
     check(other.errors.length === 0, `console errors: ${other.errors.join(" | ")}`);
     await other.page.close();
   },

@@ -27,11 +27,7 @@ EM_JS(void, js_open_chooser, (const char* title, const char* entries, int naming
 // Null while the chooser is open; then the chosen path, or "" when cancelled.
 EM_JS(char*, js_poll_chooser, (), {
   const answer = Module.gamePage.takeChooserAnswer();
-  if (answer === null) return 0;
-  const size = lengthBytesUTF8(answer) + 1;
-  const out = _malloc(size);
-  stringToUTF8(answer, out, size);
-  return out;
+  return answer === null ? 0 : allocateUTF8(answer);
 });
 // clang-format on
 

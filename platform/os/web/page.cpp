@@ -18,19 +18,12 @@ EM_JS(void, js_set_cursor, (int shape), {
 EM_JS(void, js_show_end_page, (), {
   if (Module.gamePage) Module.gamePage.showEnd();
 });
+// Strings go back as UTF-8 in memory the caller frees.
 EM_JS(char*, js_fragment, (), {
-  const hash = window.location.hash.replace(/^#/, "");
-  const size = lengthBytesUTF8(hash) + 1;
-  const out = _malloc(size);
-  stringToUTF8(hash, out, size);
-  return out;
+  return allocateUTF8(window.location.hash.replace(/^#/, ""));
 });
 EM_JS(char*, js_address, (), {
-  const address = window.location.href.split("#")[0];
-  const size = lengthBytesUTF8(address) + 1;
-  const out = _malloc(size);
-  stringToUTF8(address, out, size);
-  return out;
+  return allocateUTF8(window.location.href.split("#")[0]);
 });
 EM_JS(void, js_copy_text, (const char* text), {
   if (Module.gamePage) Module.gamePage.copyText(UTF8ToString(text));
@@ -51,11 +44,7 @@ EM_JS(void, js_set_playfield_size, (const char* key), {
   if (Module.gamePage) Module.gamePage.setPlayfieldSize(UTF8ToString(key));
 });
 EM_JS(char*, js_stored_options, (), {
-  const text = (Module.gamePage && Module.gamePage.storedOptions()) || "";
-  const size = lengthBytesUTF8(text) + 1;
-  const out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
+  return allocateUTF8((Module.gamePage && Module.gamePage.storedOptions()) || "");
 });
 EM_JS(void, js_store_options, (const char* text), {
   if (Module.gamePage) Module.gamePage.storeOptions(UTF8ToString(text));

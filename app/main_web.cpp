@@ -118,7 +118,6 @@ int main() {
   editor.SharePage = game::PageAddress();
   editor.Deliver = [](const std::string& file) {
     game::DownloadFromPage(file);
-
     return "Saved: " + std::filesystem::path(file).filename().string() + " is downloaded.";
   };
   web->program->Start();

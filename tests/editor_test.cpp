@@ -23,9 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder in this test program's own scratch folder, which goes when the
+// program ends.
 fs::path ScratchDir(const std::string& name) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("game-editor-test-" + std::to_string(::getpid())) / name;
+  static const Scratch scratch;
+  const fs::path dir = scratch.path() / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -10,6 +10,7 @@ source "$(dirname "$0")/lib/x.sh"
 in_x "$@"
 game=$1
 work=$(mktemp -d)
+shot_dir=$work
 game_pid=
 trap '[[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/bin"

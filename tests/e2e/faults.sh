@@ -12,6 +12,7 @@ source "$(dirname "$0")/lib/x.sh"
 game=$1
 
 work=$(mktemp -d)
+shot_dir=$work
 game_pid=
 trap '[[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 unset DISPLAY WAYLAND_DISPLAY

@@ -569,7 +569,7 @@ const cases = {
   },
 
   async "a level made and shared in the browser: placed, saved as a download, its link played"(game, url) {
-    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "game-web-downloads-"));
+    const downloads = fs.mkdtempSync(path.join(profile, "downloads-"));
     const cdp = await game.page.target().createCDPSession();
     await cdp.send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
     await browser.defaultBrowserContext().overridePermissions(new URL(url).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
@@ -614,7 +614,6 @@ const cases = {
     await game.page.keyboard.press("Escape");
     check(await waitFor("the canvas at the playfield's size", 3000, () => canvasIs(W, H)), "Esc did not leave the editor");
     check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
-    fs.rmSync(downloads, { recursive: true, force: true });
     if (!link) return;
 
     // The link in another tab: Load Game plays the level, its soldiers walk.
@@ -638,7 +637,7 @@ const cases = {
   },
 
   async "the editor on a phone: a tap places a soldier, a drag moves it, Save downloads it"(game, url) {
-    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "game-web-downloads-"));
+    const downloads = fs.mkdtempSync(path.join(profile, "downloads-"));
     const cdp = await game.page.target().createCDPSession();
     await cdp.send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
     await game.page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
@@ -669,7 +668,6 @@ const cases = {
     check(count === "0" && name === "Menr" && near(x, 500 - EDITOR.grab) && near(y, 400 - EDITOR.grab),
           `the dragged soldier was saved as ${JSON.stringify(bytes)}`);
     check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
-    fs.rmSync(downloads, { recursive: true, force: true });
   },
 
   async "Quit shows the end page, and the game can be played again"(game, url) {

@@ -136,13 +136,15 @@ start_screen_in() {
 }
 
 # start_screen_shown / playfield_shown: whether the game's window shows the
-# start screen, or the landscape of the playfield at 1:1 in its corner.
+# start screen, or the landscape of the playfield at 1:1 in its corner. The
+# screenshot goes into the test's own folder, $shot_dir: one shared by every
+# run would belong to whoever ran first.
 start_screen_shown() {
-  local shot=${shot_dir:-/tmp}/front.png
+  local shot=$shot_dir/front.png
   screenshot "$shot" 2>/dev/null && start_screen_in "$shot"
 }
 playfield_shown() {
-  local shot=${shot_dir:-/tmp}/front.png
+  local shot=$shot_dir/front.png
   screenshot "$shot" 2>/dev/null || return 1
   [[ $(pixel "$shot" 5 5) != 000000 && $(pixel "$shot" 700 300) != 000000 ]] && ! start_screen_in "$shot"
 }

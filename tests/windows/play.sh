@@ -43,7 +43,9 @@ open_dialog() {
   press_button load "$window"
   poll 60 find_dialog || fail "no open dialog"
   sleep 1
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  # A dialog window Wine was only passing through may be gone again: the
+  # keys then go where the dialog has its focus.
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog" 2>/dev/null || true
 }
 
 # Cancelled, the dialog gives the keyboard back to the game at once: Alt+M,

@@ -117,10 +117,6 @@ void GiveKeyboard(SDL_Window* window) {
     SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);
     SetFocus(hwnd);
-    // Wine brings a window's own drawing context up to date with what covers
-    // the window when it is asked for; without this, under a window manager,
-    // the place where a dialog was could stay black.
-    if (HDC dc = GetDC(hwnd)) ReleaseDC(hwnd, dc);
   }
 #else
   // Without a window manager nothing else gives the front window the keyboard.

@@ -109,7 +109,7 @@ poll 20 quiet || fail "the sound never went quiet"
 # apart they walk, and so which points each one reaches, depends on when
 # they came on). No screenshot has to keep up with the walkers.
 hit=0
-for round in 1 2 3 4 5; do
+for round in 1 2 3 4 5 6 7 8 9 10; do
   # A look can fail while Wine redraws: then the round counts from 3 walkers
   # and aims at X 300.
   before=$(walkers) || before=3

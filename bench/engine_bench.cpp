@@ -54,9 +54,9 @@ struct SampleLevel {
   bool ready = false;
 
   SampleLevel() {
-    LoadLevelFile(game.Main().rules, std::string(GAME_SOURCE_ASSETS) + "/levels/level2.csh");
+    game.LoadLevel(std::string(GAME_SOURCE_ASSETS) + "/levels/level2.csh");
     game.RunFor(20'000);  // the last walker starts after 19 seconds
-    MouseDownOnPlayfield(game.Main().rules, MouseButton::kLeft, kSafeShotX, kSafeShotY);
+    game.Main().Play.Press(MouseButton::kLeft, kSafeShotX, kSafeShotY, game.Main().PlayNow());
     ready = Intact();
   }
 
@@ -64,7 +64,7 @@ struct SampleLevel {
   bool Intact() {
     for (int slot = 0; slot < kSlotCount; ++slot)
       if (game.State().EnemySlots[slot].WalkFlag != 1 || !game.Walker(slot)) return false;
-    return game.State().ShotMarker.get() != nullptr && game.Main().DXSpriteEngine.Count() == 12;
+    return game.State().ShotMarker.get() != nullptr && game.Main().Play.Engine().Count() == 12;
   }
 };
 
@@ -76,10 +76,9 @@ void FrameStep(benchmark::State& state) {
   }
   TMainForm& form = level.game.Main();
   for (auto _ : state) {
-    form.DXSpriteEngine.MoveAll(TMainForm::kMoveCount);
-    form.DXSpriteEngine.SweepDead();
+    form.Play.Step();
     form.DXDraw.FillSurface(0);
-    form.DXSpriteEngine.DrawAll(form.DXDraw.BackSurface());
+    form.Play.Draw(form.DXDraw.BackSurface());
     benchmark::DoNotOptimize(form.DXDraw.BackSurface().row(0));
   }
   if (!level.Intact()) state.SkipWithError("a walker died or the marker went");
@@ -92,16 +91,12 @@ struct Crowd {
   GameHarness game;
 
   explicit Crowd(int walkers) {
-    Rules& rules = game.Main().rules;
-    const PictureItem& walk = rules.images.FindPicture("Menr");
-    for (int i = 0; i < walkers; ++i) {
-      ImageSprite* w = CreateWalker(rules, i % kSlotCount);
-      w->SetFrames(&walk);
-      w->PosX = (i * 37) % 581;
-      w->PosY = 100 + (i * 53) % 400;
-    }
+    PlaySession& play = game.Main().Play;
+    const PictureItem& walk = play.Pictures().FindPicture("Menr");
+    for (int i = 0; i < walkers; ++i)
+      play.PlaceSoldier(i % kSlotCount, walk, (i * 37) % 581, 100 + (i * 53) % 400, 0, game.Now());
     for (EnemySlot& slot : game.State().EnemySlots) slot.WalkFlag = 1;
-    MouseDownOnPlayfield(rules, MouseButton::kLeft, kSafeShotX, kSafeShotY);
+    play.Press(MouseButton::kLeft, kSafeShotX, kSafeShotY, game.Now());
   }
 
   bool AllWalking() {
@@ -116,8 +111,8 @@ void WalkersMove(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   auto& crowd = crowds[n];
   if (!crowd) crowd = std::make_unique<Crowd>(n);
-  SpriteEngine& engine = crowd->game.Main().DXSpriteEngine;
-  for (auto _ : state) engine.MoveAll(TMainForm::kMoveCount);
+  SpriteEngine& engine = crowd->game.Main().Play.Engine();
+  for (auto _ : state) engine.MoveAll(PlaySession::kMoveCount);
   if (!crowd->AllWalking()) state.SkipWithError("a walker was hit");
   state.SetItemsProcessed(state.iterations() * n);
 }

@@ -325,7 +325,7 @@ void TEditorForm::SetPreviewCursor(std::optional<int64_t> ms) {
 }
 
 const PreviewFrame& TEditorForm::PreviewAt(int64_t ms) {
-  if (!preview_) preview_ = std::make_unique<LevelPreview>(assets_, edits_.level().Text());
+  if (!preview_) preview_ = std::make_unique<LevelPreview>(assets_.pictures, edits_.level().Text());
   return preview_->At(ms);
 }
 

@@ -1,17 +1,23 @@
 #include "editor/level_preview.h"
 
 #include <algorithm>
+#include <exception>
 
-#include "game/main_form.h"
-#include "game/start_screen.h"
-#include "platform/application.h"
-#include "platform/headless/headless_backend.h"
+#include "level/level_loader.h"
+#include "rules/play_session.h"
 
 namespace game {
 namespace {
 
-// The clock never stops: a wait without a due timer ends after this long.
-constexpr int64_t kLongestWait = 1'000'000;
+constexpr int64_t kSecond = 1'000'000;
+constexpr int64_t kRefreshHz = 60;
+
+// A step's picture goes out at the display's next vertical blank, and the loop
+// goes on from there.
+int64_t NextVerticalBlank(int64_t now) {
+  const int64_t blank = now * kRefreshHz / kSecond + 1;
+  return (blank * kSecond + kRefreshHz - 1) / kRefreshHz;
+}
 
 }  // namespace
 
@@ -31,44 +37,42 @@ PreviewFrame SnapshotSlots(const GameState& state) {
   return frame;
 }
 
-LevelPreview::LevelPreview(GameAssets& assets, std::string level_text)
-    : backend_(std::make_unique<HeadlessBackend>()),
-      app_(std::make_unique<Application>(*backend_)) {
-  main_ = std::make_unique<TMainForm>(*app_, assets);
-  start_ = std::make_unique<TForm3>(*app_, assets);
-  main_->Form3 = start_.get();
-  start_->MainForm = main_.get();
-  // The game as it stands when a player starts one: the playfield up, frames
-  // running, the start screen not wanted here.
-  main_->Startup1.SetEnabled(false);
-  // Only the rules matter here: no pixel of these frames is looked at.
-  backend_->KeepFrames(false);
-  if (main_->Background) main_->Background->Shown = false;
-  main_->Show();
-  main_->NewGameWithLevel(std::move(level_text));
-  while (main_->startup.Enabled()) {
-    placed_at_ = backend_->Now();
-    backend_->SetHorizon(placed_at_ + kLongestWait);
-    app_->ProcessOnce();
+LevelPreview::LevelPreview(const PictureList& pictures, const std::string& level_text)
+    : play_(std::make_unique<PlaySession>(pictures, 0)) {
+  // "New Game" restarts the play; a second later slot 0 is set walking and
+  // then the level is placed, in the pass whose step comes right after.
+  placed_at_ = now_ = kSecond;
+  play_->AdvanceTo(now_);
+  LevelFileReader reader = LevelFileReader::FromBytes(level_text);
+  try {
+    PlaceLevel(*play_, reader, "the edited level", now_);
+  } catch (const std::exception& e) {
+    error_ = e.what();
+    if (error_.empty() || error_.back() != '.') error_ += '.';
   }
-  if (!backend_->ErrorReports().empty()) error_ = backend_->ErrorReports().front().text;
-  track_.emplace_back(placed_at_, SnapshotSlots(main_->State));
+  pacer_.Start(now_);
+  Pass();
 }
 
 LevelPreview::~LevelPreview() = default;
 
-void LevelPreview::Step() {
-  const int64_t began = backend_->Now();
-  backend_->SetHorizon(began + kLongestWait);
-  app_->ProcessOnce();
-  PreviewFrame now = SnapshotSlots(main_->State);
-  if (now != track_.back().second) track_.emplace_back(began, std::move(now));
+void LevelPreview::Pass() {
+  const int64_t began = now_;
+  play_->AdvanceTo(now_);
+  if (pacer_.Take(now_)) {
+    play_->Step();
+    now_ = NextVerticalBlank(now_);
+  } else {
+    now_ = std::max(now_, std::min(play_->NextDue(), pacer_.NextStep()));
+  }
+  PreviewFrame slots = SnapshotSlots(play_->State());
+  if (track_.empty() || slots != track_.back().second) track_.emplace_back(began, std::move(slots));
 }
 
 const PreviewFrame& LevelPreview::At(int64_t ms) {
   // The game as it stands once every pass that began before that moment ran.
   const int64_t t = placed_at_ + std::max<int64_t>(ms, 0) * 1000;
-  while (backend_->Now() < t) Step();
+  while (now_ < t) Pass();
   auto after = std::lower_bound(track_.begin() + 1, track_.end(), t,
                                 [](const auto& entry, int64_t at) { return entry.first < at; });
   return std::prev(after)->second;

@@ -1,8 +1,10 @@
-// The exact preview of a level: the real game, headless, on a virtual clock.
-// A copy of the main form and the start screen runs on a headless backend;
-// the level is placed as "New Game" places a level, and the rules run frame
-// by frame from there. What the preview shows at a moment is what that game
-// shows at the same moment after the level was placed.
+// The exact preview of a level: the game's own play session on a virtual
+// clock. The level is placed as "New Game" places a level, a second after the
+// game started afresh, and the rules run frame by frame from there as the
+// game's loop runs them on a 60 Hz display: due timers first, then a step when
+// the frame pacing has one due, each step presented at the next vertical
+// blank. What the preview shows at a moment is what the game shows at the
+// same moment after the level was placed.
 #pragma once
 
 #include <array>
@@ -12,16 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/assets.h"
+#include "platform/frame_pacer.h"
+#include "platform/picture_list.h"
 #include "rules/game_state.h"
 
 namespace game {
 
-class HeadlessBackend;
-class Application;
-class TMainForm;
-class TForm3;
-class PictureItem;
+class PlaySession;
 
 // A slot's soldier as the game has it at one moment.
 struct PreviewSoldier {
@@ -39,8 +38,8 @@ PreviewFrame SnapshotSlots(const GameState& state);
 
 class LevelPreview {
  public:
-  // `assets` must outlive the preview.
-  LevelPreview(GameAssets& assets, std::string level_text);
+  // `pictures` must outlive the preview.
+  LevelPreview(const PictureList& pictures, const std::string& level_text);
   ~LevelPreview();
   LevelPreview(const LevelPreview&) = delete;
   LevelPreview& operator=(const LevelPreview&) = delete;
@@ -52,13 +51,13 @@ class LevelPreview {
   const std::string& error() const { return error_; }
 
  private:
-  void Step();
+  // One pass of the game's loop.
+  void Pass();
 
-  std::unique_ptr<HeadlessBackend> backend_;
-  std::unique_ptr<Application> app_;
-  std::unique_ptr<TMainForm> main_;
-  std::unique_ptr<TForm3> start_;
-  int64_t placed_at_ = 0;  // microseconds on the preview's clock
+  std::unique_ptr<PlaySession> play_;
+  FramePacer pacer_;
+  int64_t now_ = 0;        // microseconds on the preview's clock
+  int64_t placed_at_ = 0;
   // After each pass of the game's loop: when the pass began, and the slots.
   std::vector<std::pair<int64_t, PreviewFrame>> track_;
   std::string error_;

@@ -2,8 +2,8 @@
 // reader, every record is read, and the results must hold together.
 //
 // The bytes are read twice, whole and in small chunks as a file may arrive:
-// both readings must agree. Then the loader places the level's walkers on a
-// headless playfield with the game's picture names, and the level check tells
+// both readings must agree. Then the loader places the level's walkers in a
+// play session with the game's picture names, and the level check tells
 // what it finds, every finding on a line of the file. Last, the level as the
 // editor reads it is saved in the plain form and read again: it must not change.
 #include <algorithm>
@@ -18,10 +18,7 @@
 #include "level/level_check.h"
 #include "level/level_loader.h"
 #include "level/level_reader.h"
-#include "platform/application.h"
 #include "platform/error.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/timer.h"
 
 namespace {
 
@@ -65,55 +62,38 @@ Read ReadLevel(const std::string& bytes, size_t chunk_size) {
 }
 
 // What stays from one input to the next: the picture list with the game's
-// names (tiny stand-ins: the loader only needs names and pattern sizes), and
-// the slots' start timers.
-struct Playfield {
-  game::HeadlessBackend backend;
-  game::Application app{backend};
-  game::PictureList pictures;
-  game::TDXWaveList sounds{backend.Audio()};
-  std::vector<std::unique_ptr<game::TTimer>> timers;
+// names (tiny stand-ins: the loader only needs names and pattern sizes).
+struct Pictures {
+  game::PictureList list;
 
-  Playfield() {
+  Pictures() {
     for (const game::PictureSpec& entry : game::kPictures) {
       game::Image image;
       image.width = entry.pattern_width > 0 ? entry.pattern_width : 2;
       image.height = entry.pattern_height > 0 ? entry.pattern_height : 2;
       image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0x808080);
-      pictures.Add(std::make_unique<game::PictureItem>(std::string(entry.name), std::move(image),
-                                                       entry.pattern_width, entry.pattern_height,
-                                                       entry.transparent_rgb));
-    }
-    for (int slot = 0; slot < game::kSlotCount; ++slot) {
-      timers.push_back(std::make_unique<game::TTimer>(app, "start", 0, false));
-      timers.back()->SetOnTimer([] {});
+      list.Add(std::make_unique<game::PictureItem>(std::string(entry.name), std::move(image),
+                                                   entry.pattern_width, entry.pattern_height,
+                                                   entry.transparent_rgb));
     }
   }
 };
 
 // Places the level on a fresh playfield, as the game's loader does.
 void PlaceWalkers(const std::string& bytes) {
-  static Playfield field;
-  game::GameState state;
-  game::SpriteEngine engine;
-  game::Rules rules{state, engine, field.pictures, field.sounds};
-  for (int slot = 0; slot < game::kSlotCount; ++slot) {
-    field.timers[slot]->SetEnabled(false);
-    field.timers[slot]->SetInterval(0);
-    rules.start_timers[slot] = field.timers[slot].get();
-  }
+  static Pictures pictures;
+  game::PlaySession play(pictures.list, 0);
   game::LevelFileReader reader = game::LevelFileReader::FromBytes(bytes);
   try {
-    game::PlaceLevel(rules, reader, "fuzz.csh");
+    game::PlaceLevel(play, reader, "fuzz.csh", 0);
   } catch (const game::EPictureCollectionError& e) {
     Check(std::string(e.what()).size() < 300);  // long names are shortened
   }
-  // Ten slots: at most ten walkers, each hidden and with its start timer armed
-  // (but the picture-less one where a missing picture stopped the load).
-  Check(engine.Count() <= game::kSlotCount);
+  // Ten slots: at most ten walkers, each hidden and with its start timer armed.
+  Check(play.Engine().Count() <= game::kSlotCount);
   for (int slot = 0; slot < game::kSlotCount; ++slot) {
-    game::ImageSprite* walker = state.EnemySlots[slot].SlotSprite.get();
-    if (walker && walker->Frames()) Check(!walker->Shown && rules.start_timers[slot]->Enabled());
+    game::ImageSprite* walker = play.State().EnemySlots[slot].SlotSprite.get();
+    if (walker) Check(walker->Frames() && !walker->Shown && play.StartTimer(slot).Enabled());
   }
 }
 

@@ -1,14 +1,13 @@
 #include "game/main_form.h"
 
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "level/inventory.h"
 #include "game/start_screen.h"
 #include "level/level_loader.h"
 #include "platform/application.h"
-#include "rules/game_timers.h"
-#include "rules/shooting.h"
 
 namespace game {
 namespace {
@@ -21,13 +20,12 @@ TMainForm::TMainForm(Application& app, GameAssets& assets)
       DXTimer(app),
       ImageList(assets.pictures),
       DXWaveList(app.backend().Audio()),
-      Timer2(app, "Timer2", 1000, true),
-      pointdead(app, "pointdead", 250, false),
+      Play(assets.pictures, app.Now()),
+      PlayTimers(app, "play", 0, false),
       Startup1(app, "Startup1", 1, true),
       startup(app, "startup", 1000, false),
       OpenDialog1(app),
-      App(app),
-      rules{State, DXSpriteEngine, ImageList, DXWaveList} {
+      App(app) {
   Color = kButtonFace;
   Cursor = CursorShape::kHandPoint;
   Menu = &MainMenu1;
@@ -36,19 +34,12 @@ TMainForm::TMainForm(Application& app, GameAssets& assets)
   for (size_t i = 0; i < assets.sounds.size(); ++i)
     DXWaveList.Add(std::string(kSounds[i].name), assets.sounds[i]);
 
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    const SlotBinding& binding = kSlots[slot];
-    StartTimers[slot] = std::make_unique<TTimer>(app, std::string(binding.start_timer), 0, false);
-    StartTimers[slot]->SetOnTimer([this, slot] { StartTimerFired(rules, slot); });
-    DeathTimers[slot] =
-        std::make_unique<TTimer>(app, std::string(binding.death_timer), binding.death_interval, false);
-    DeathTimers[slot]->SetOnTimer([this, slot] { DeathTimerFired(rules, slot); });
-    rules.start_timers[slot] = StartTimers[slot].get();
-    rules.death_timers[slot] = DeathTimers[slot].get();
-  }
-  rules.pointdead = &pointdead;
-  Timer2.SetOnTimer([this] { Timer2Fired(rules, Timer2); });
-  pointdead.SetOnTimer([this] { ShotMarkerExpired(rules); });
+  PlayTimers.SetOnTimer([this] {
+    Play.FireNext(PlayNow());
+    AfterPlay();
+  });
+  Play.OnClockChange = [this] { KeepPlayTimersDue(); };
+  KeepPlayTimersDue();
   Startup1.SetOnTimer([this] { Startup1Timer(); });
   startup.SetOnTimer([this] { startupTimer(); });
 
@@ -66,7 +57,8 @@ TMainForm::TMainForm(Application& app, GameAssets& assets)
 
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
   DXDraw.OnMouseDown = [this](MouseButton button, uint32_t, int x, int y) {
-    MouseDownOnPlayfield(rules, button, x, y);
+    Play.Press(button, x, y, PlayNow());
+    AfterPlay();
   };
   DXTimer.OnTimer = [this](int lag) { DXTimerTimer(lag); };
 
@@ -79,22 +71,36 @@ void TMainForm::FormCreate() {
   std::memcpy(DXDraw.ColorTable, ImageList.ColorTable, sizeof DXDraw.ColorTable);
   std::memcpy(DXDraw.DefColorTable, ImageList.ColorTable, sizeof DXDraw.DefColorTable);
   DXDraw.ApplyImagePalette();
-  Background = DXSpriteEngine.Create<BackgroundSprite>();
-  Background->SetTileMap(1, 1);
-  Background->SetFrames(&ImageList.FindPicture("background1"));
-  Background->SetLayer(-2);
-  Background->Tiled = true;
+  Play.SetBackground(ImageList.FindPicture("background1"));
+}
+
+int64_t TMainForm::PlayNow() { return app().Now(); }
+
+void TMainForm::AfterPlay() {
+  for (const PlayEvent& event : Play.TakeEvents()) {
+    if (event.kind == PlayEventKind::kSound) DXWaveList.PlayWave(event.sound);
+    if (OnPlayEvent) OnPlayEvent(event);
+  }
+  KeepPlayTimersDue();
+}
+
+void TMainForm::KeepPlayTimersDue() {
+  const int64_t due = Play.NextDue();
+  if (due == std::numeric_limits<int64_t>::max())
+    PlayTimers.SetEnabled(false);
+  else
+    PlayTimers.RunAt(due);
 }
 
 void TMainForm::DXDrawInitialize() { DXTimer.SetEnabled(true); }
 
 void TMainForm::DXTimerTimer(int /*lag_count*/) {
-  // Every frame moves by the same amount, however long it took.
-  DXSpriteEngine.MoveAll(kMoveCount);
-  DXSpriteEngine.SweepDead();
+  Play.AdvanceTo(PlayNow());
+  Play.Step();
+  AfterPlay();
   DXDraw.FillSurface(0);
   if (!DXDraw.Initialized()) return;
-  DXSpriteEngine.DrawAll(DXDraw.BackSurface());
+  Play.Draw(DXDraw.BackSurface());
   DXDraw.Flip();
 }
 
@@ -118,12 +124,12 @@ void TMainForm::startupTimer() {
   if (pending_text_) {
     ShowAfterwards show{*this};
     LevelFileReader reader = LevelFileReader::FromBytes(std::exchange(pending_text_, std::nullopt).value());
-    PlaceLevel(rules, reader, "the edited level");
+    PlaceLevel(Play, reader, "the edited level", PlayNow());
     return;
   }
   if (!pending_level_.empty()) {
     ShowAfterwards show{*this};
-    LoadLevelFile(rules, std::exchange(pending_level_, std::string()));
+    LoadLevelFile(Play, std::exchange(pending_level_, std::string()), PlayNow());
     return;
   }
   // The loop waits for the dialog as one of its states; the load follows.
@@ -131,7 +137,7 @@ void TMainForm::startupTimer() {
   ShowAfterwards show_if_not_started{*this, &started};
   OpenDialog1.ExecuteThen([this](bool chosen) {
     ShowAfterwards show{*this};
-    LoadChosenLevel(rules, OpenDialog1, chosen);
+    LoadChosenLevel(Play, OpenDialog1, chosen, PlayNow());
   });
   started = true;
 }
@@ -149,15 +155,8 @@ void TMainForm::NewGameWithLevel(std::string level_text) {
 }
 
 void TMainForm::StartAfresh() {
-  for (size_t i = 0; i < DXSpriteEngine.Count(); ++i)
-    if (&DXSpriteEngine.At(i) != Background) DXSpriteEngine.At(i).Kill();
-  State = GameState{};
-  for (auto& timer : StartTimers) timer->SetEnabled(false);
-  for (auto& timer : DeathTimers) timer->SetEnabled(false);
-  pointdead.SetEnabled(false);
   // As after the program's start, slot 0 starts walking a second later.
-  Timer2.SetEnabled(false);
-  Timer2.SetEnabled(true);
+  Play.Restart(PlayNow());
   // A restart within the second before a load places only the new level.
   pending_level_.clear();
   pending_text_.reset();

@@ -14,10 +14,8 @@
 #include "platform/form.h"
 #include "platform/open_dialog.h"
 #include "platform/sound_list.h"
-#include "platform/sprite.h"
 #include "platform/timer.h"
-#include "rules/game_state.h"
-#include "rules/rules.h"
+#include "rules/play_session.h"
 
 namespace game {
 
@@ -25,8 +23,6 @@ class TForm3;
 
 class TMainForm : public Form {
  public:
-  static constexpr int kMoveCount = 50;
-
   TMainForm(Application& app, GameAssets& assets);
   ~TMainForm() override;
 
@@ -36,13 +32,13 @@ class TMainForm : public Form {
   // --- Components ---
   TDXDraw DXDraw;
   TDXTimer DXTimer;
-  SpriteEngine DXSpriteEngine;
   PictureList& ImageList;
   TDXWaveList DXWaveList;
-  std::array<std::unique_ptr<TTimer>, kSlotCount> StartTimers;  // t1 ... t10
-  std::array<std::unique_ptr<TTimer>, kSlotCount> DeathTimers;  // Enemyddd, Enemydd1, Enemyd2 ... Enemyd9
-  TTimer Timer2;
-  TTimer pointdead;
+  // The game on the playfield: the walkers, the shot marker and their timers.
+  PlaySession Play;
+  // Stands in the loop for the play's timers, which fall due among the
+  // form's own in the order the timers were made: the play's first.
+  TTimer PlayTimers;
   TTimer Startup1;
   TTimer startup;
   MainMenu MainMenu1;
@@ -50,9 +46,10 @@ class TMainForm : public Form {
   TOpenDialog OpenDialog1;
   TActivApp App;  // answers the activation message
 
-  GameState State;
-  Rules rules;
-  BackgroundSprite* Background = nullptr;
+  // The time on the play's clock.
+  int64_t PlayNow();
+  // Hears every event of the play, after the form has played its sounds.
+  std::function<void(const PlayEvent&)> OnPlayEvent;
 
   // --- Handlers ---
   void FormCreate();
@@ -84,6 +81,9 @@ class TMainForm : public Form {
 
  private:
   void StartAfresh();
+  // Plays the play's new events and keeps PlayTimers due with its next timer.
+  void AfterPlay();
+  void KeepPlayTimersDue();
   // Placed by the next startupTimer instead of asking: a file, or a level's text.
   std::string pending_level_;
   std::optional<std::string> pending_text_;

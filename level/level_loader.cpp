@@ -4,7 +4,6 @@
 
 #include "level/escaped.h"
 #include "platform/error.h"
-#include "rules/walker.h"
 
 namespace game {
 
@@ -30,7 +29,7 @@ struct WarningReport {
 
 }  // namespace
 
-void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_name) {
+void PlaceLevel(PlaySession& play, LevelFileReader& reader, const std::string& file_name, int64_t now) {
   WarningReport report{reader, file_name};
   while (std::optional<LevelRecord> record = reader.NextRecord()) {
     if (record->name_length == 0) continue;  // an empty name places nothing
@@ -42,41 +41,28 @@ void PlaceLevel(Rules& rules, LevelFileReader& reader, const std::string& file_n
     // be shown at (0, 0), and the slot's older walker would hand it pictures
     // and walk it along the top of the sky.
     const PictureItem* picture = record->name_length == record->PictureName.size()
-                                     ? rules.images.Find(record->PictureName)
+                                     ? play.Pictures().Find(record->PictureName)
                                      : nullptr;
     if (!picture)
       throw EPictureCollectionError("Image '" + ShowName(record->PictureName, record->name_length) +
                                     "' not found");
-    ImageSprite* walker = CreateWalker(rules, slot);
-    rules.Slot(slot).SlotSprite = walker;
-    walker->SetFrames(picture);
-    walker->PosX = record->StartX;
-    walker->PosY = record->StartY;
-    walker->Shown = false;
-    // A negative delay is a very long one: the interval counts without sign.
-    TTimer& start = *rules.start_timers[slot];
-    start.SetInterval(static_cast<uint32_t>(record->StartDelay));
-    start.SetEnabled(true);
+    play.PlaceSoldier(slot, *picture, record->StartX, record->StartY, record->StartDelay, now);
   }
 }
 
-void LoadLevel(Rules& rules, TOpenDialog& dialog) {
-  LoadChosenLevel(rules, dialog, dialog.Execute());
-}
-
-void LoadChosenLevel(Rules& rules, const TOpenDialog& dialog, bool chosen) {
+void LoadChosenLevel(PlaySession& play, const TOpenDialog& dialog, bool chosen, int64_t now) {
   // A cancel is the player saying "not now": nothing is loaded, and the
   // dialog keeps the last real choice as the folder to open next time.
   if (!chosen) return;
-  LoadLevelFile(rules, dialog.FileName);
+  LoadLevelFile(play, dialog.FileName, now);
 }
 
-void LoadLevelFile(Rules& rules, const std::string& file_name) {
+void LoadLevelFile(PlaySession& play, const std::string& file_name, int64_t now) {
   LevelFileReader reader = LevelFileReader::Open(file_name);
   if (!reader.open_error().empty())
     std::fprintf(stderr, "Game: cannot read level file %s: %s\n", file_name.c_str(),
                  reader.open_error().c_str());
-  PlaceLevel(rules, reader, file_name);
+  PlaceLevel(play, reader, file_name, now);
 }
 
 }  // namespace game

@@ -90,7 +90,7 @@ void Application::ProcessOnce() {
     return;
   }
 
-  int64_t next_due = NextTimerDue();
+  int64_t next_due = NextDue();
   bool busy = false;
   for (auto& idle : idle_handlers_) {
     Guard([&] { busy = idle(next_due) || busy; });
@@ -118,7 +118,7 @@ void Application::ModalPass() {
   if (end_if_finished()) return;
   HandlePending(true);
   if (terminated_ || modal_waits_.empty() || end_if_finished()) return;
-  backend_.WaitUntil(std::min(NextTimerDue(), backend_.Now() + kModalPoll));
+  backend_.WaitUntil(std::min(NextDue(), backend_.Now() + kModalPoll));
 }
 
 void Application::RunModal(const std::function<bool()>& finished) {
@@ -206,29 +206,16 @@ void Application::Guard(const std::function<void()>& f) {
   }
 }
 
-void Application::AddTimer(TTimer* timer) { timers_.push_back(timer); }
-
-void Application::RemoveTimer(TTimer* timer) { std::erase(timers_, timer); }
-
 bool Application::FireDueTimers() {
   bool fired = false;
   while (!terminated_) {
     const int64_t now = backend_.Now();
-    TTimer* due = nullptr;
-    for (TTimer* t : timers_)
-      if (t->counting_ && t->due_ <= now && (!due || t->due_ < due->due_)) due = t;
+    TTimer* due = DueBy(now);
     if (!due) break;
     fired = true;
     Guard([&] { due->Fire(now); });
   }
   return fired;
-}
-
-int64_t Application::NextTimerDue() const {
-  int64_t next = std::numeric_limits<int64_t>::max();
-  for (const TTimer* t : timers_)
-    if (t->counting_) next = std::min(next, t->due_);
-  return next;
 }
 
 }  // namespace game

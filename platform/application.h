@@ -11,11 +11,11 @@
 
 #include "platform/backend.h"
 #include "platform/event.h"
+#include "platform/timer.h"
 
 namespace game {
 
 class Form;
-class TTimer;
 
 struct Message {
   WindowId window = 0;
@@ -30,7 +30,8 @@ using MessageHook = std::function<void(const Message& message, bool& handled)>;
 // so the loop does not wait; `next_due` may be lowered to when it wants to run next.
 using IdleHandler = std::function<bool(int64_t& next_due)>;
 
-class Application {
+// The application is the clock of the game's timers.
+class Application : public TimerList {
  public:
   explicit Application(Backend& backend, std::string title = "Game");
   ~Application();
@@ -39,7 +40,7 @@ class Application {
 
   Backend& backend() { return backend_; }
   const std::string& Title() const { return title_; }
-  int64_t Now() { return backend_.Now(); }
+  int64_t Now() override { return backend_.Now(); }
 
   // Forms register themselves; the first is the main form.
   void AddForm(Form* form);
@@ -91,12 +92,8 @@ class Application {
   // Runs `f`, reporting any error it raises.
   void Guard(const std::function<void()>& f);
 
-  // Timers register themselves.
-  void AddTimer(TTimer* timer);
-  void RemoveTimer(TTimer* timer);
   // Fires every timer that is due. Returns whether any fired.
   bool FireDueTimers();
-  int64_t NextTimerDue() const;
 
  private:
   // Messages, due timers and repaints; no idle work.
@@ -109,7 +106,6 @@ class Application {
   Backend& backend_;
   std::string title_;
   std::vector<Form*> forms_;
-  std::vector<TTimer*> timers_;
   std::vector<IdleHandler> idle_handlers_;
   std::vector<EventSource> event_sources_;
   MessageHook on_message_;

@@ -57,13 +57,6 @@ void TDXDraw::MouseDown(MouseButton button, uint32_t shift, int x, int y) {
 
 // --- TDXTimer ---
 
-namespace {
-constexpr int64_t kSecond = 1'000'000;
-// A step may come this early, so that steps paced by the display's own
-// vertical blank are not pushed to the next one by clock jitter.
-constexpr int64_t kEarly = 2'000;
-}  // namespace
-
 TDXTimer::TDXTimer(Application& app) : app_(app) {
   app_.AddIdleHandler([this](int64_t& next_due) { return Idle(next_due); });
 }
@@ -72,26 +65,18 @@ void TDXTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   if (enabled_) {
-    base_ = last_ = app_.Now();
-    steps_ = 0;
+    last_ = app_.Now();
+    pacer_.Start(last_);
   }
 }
 
 bool TDXTimer::Idle(int64_t& next_due) {
   if (!enabled_ || !OnTimer) return false;
   const int64_t now = app_.Now();
-  int64_t due = base_ + steps_ * kSecond / kStepsPerSecond;
-  if (now < due - kEarly) {
-    next_due = std::min(next_due, due - kEarly);
+  if (!pacer_.Take(now)) {
+    next_due = std::min(next_due, pacer_.NextStep());
     return false;
   }
-  // After a long pause (a dialog, a message box) start a fresh run of steps
-  // rather than catching up.
-  if (now - due > kSecond / kStepsPerSecond) {
-    base_ = now;
-    steps_ = 0;
-  }
-  ++steps_;
   const int64_t elapsed_ms = (now - last_) / 1000;
   last_ = now;
   const int64_t lag = std::clamp<int64_t>(elapsed_ms / std::max<uint32_t>(Interval, 1), 1, INT32_MAX);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/form.h"
+#include "platform/frame_pacer.h"
 #include "platform/playfield_fit.h"
 #include "platform/surface.h"
 
@@ -72,15 +73,12 @@ class TDXTimer {
   uint32_t Interval = 0;
   std::function<void(int lag_count)> OnTimer;
 
-  static constexpr int kStepsPerSecond = 60;
-
  private:
   bool Idle(int64_t& next_due);
 
   Application& app_;
   bool enabled_ = false;
-  int64_t base_ = 0;   // when the current run of steps began
-  int64_t steps_ = 0;  // steps since base_
+  FramePacer pacer_;
   int64_t last_ = 0;
 };
 

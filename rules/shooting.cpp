@@ -8,8 +8,9 @@ void MouseDownOnPlayfield(Rules& rules, MouseButton button, int x, int y) {
   GameState& state = rules.state;
   if (button == MouseButton::kRight) {
     // Both start at once and sound together.
-    rules.sounds.PlayWave(kReloadInSound);
-    rules.sounds.PlayWave(kReloadOutSound);
+    rules.Emit({.kind = PlayEventKind::kReload});
+    rules.Emit({.kind = PlayEventKind::kSound, .sound = kReloadInSound});
+    rules.Emit({.kind = PlayEventKind::kSound, .sound = kReloadOutSound});
     return;
   }
   if (button != MouseButton::kLeft || state.ShotActive != 0) return;
@@ -20,7 +21,9 @@ void MouseDownOnPlayfield(Rules& rules, MouseButton button, int x, int y) {
   marker->PosX = x - kMarkerOffset;
   marker->PosY = y - kMarkerOffset;
   marker->PixelExact = true;
-  rules.sounds.PlayWave(kShotSound);
+  rules.Emit({.kind = PlayEventKind::kShot, .x = x, .y = y});
+  rules.Emit({.kind = PlayEventKind::kSound, .sound = kShotSound});
+  rules.shot_hits = 0;
   state.ShotActive = 1;
   rules.pointdead->SetEnabled(true);
 }
@@ -30,6 +33,7 @@ void ShotMarkerExpired(Rules& rules) {
   if (state.ShotActive == 1) {
     if (TPoint1* marker = state.ShotMarker.get()) marker->Kill();
     state.ShotActive = 0;
+    rules.Emit({.kind = PlayEventKind::kShotOver, .hits = rules.shot_hits});
   }
   rules.pointdead->SetEnabled(false);
 }

@@ -1,5 +1,6 @@
 // Shooting: a left click puts the shot marker under the cursor for 250 ms and
 // plays the shot; one marker at a time. The right button plays the reload.
+// The sounds go out as events, for the form to play.
 #pragma once
 
 #include <cstdint>

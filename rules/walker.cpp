@@ -66,6 +66,8 @@ void Walker<SlotIndex>::OnHit(Sprite& other, bool& done) {
   FrameLoop = false;
   FrameRate = kDeathFrameRate;
   marker->template ArmDeathTimer<SlotIndex>();
+  ++rules_.shot_hits;
+  rules_.Emit({.kind = PlayEventKind::kHit, .slot = kSlot, .soldier = this});
   done = true;
 }
 

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 const std::string kLevel1 = std::string(GAME_SOURCE_ASSETS) + "/levels/level1.csh";
 
-int Walkers(GameHarness& game) { return static_cast<int>(game.Main().DXSpriteEngine.Count()) - 1; }
+int Walkers(GameHarness& game) { return static_cast<int>(game.Main().Play.Engine().Count()) - 1; }
 
 // Sets an environment variable for as long as it lives.
 class Env {
@@ -137,9 +137,9 @@ TEST(NoDisplay, LevelsStillLoadAndTheirTimersFireWithoutAFurtherReport) {
   RunUntil(backend, *program, 6000 * kMs);
 
   EXPECT_EQ(backend.ErrorReports().size(), 1u) << "the display's report alone";
-  EXPECT_EQ(program->MainForm->DXSpriteEngine.Count(), 4u);
+  EXPECT_EQ(program->MainForm->Play.Engine().Count(), 4u);
   for (int slot = 0; slot < 3; ++slot) {
-    const ImageSprite* w = program->MainForm->State.EnemySlots[slot].SlotSprite.get();
+    const ImageSprite* w = program->MainForm->Play.State().EnemySlots[slot].SlotSprite.get();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Shown) << "the start timer of slot " << slot << " fired";
   }
@@ -182,7 +182,7 @@ Problems StartWithoutAFont() {
 
   LoadTheFirstLevel(backend, *program);
   RunUntil(backend, *program, backend.Now() + 1500 * kMs);
-  if (program->MainForm->DXSpriteEngine.Count() != 4) problems.push_back("the level did not load");
+  if (program->MainForm->Play.Engine().Count() != 4) problems.push_back("the level did not load");
   return problems;
 }
 

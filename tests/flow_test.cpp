@@ -20,7 +20,7 @@ void RunUntilDialogs(GameHarness& game, size_t n, int limit_ms = 5000) {
   while (game.backend.DialogRequests().size() < n && game.Now() < end) game.RunFrames(1);
 }
 
-int Walkers(GameHarness& game) { return static_cast<int>(game.Main().DXSpriteEngine.Count()) - 1; }
+int Walkers(GameHarness& game) { return static_cast<int>(game.Main().Play.Engine().Count()) - 1; }
 
 TEST(Screens, TheStartScreenComesUpOnceRightAfterStart) {
   GameHarness game;
@@ -198,7 +198,7 @@ TEST(LoadGame, ACancelLoadsNothingAndShowsThePlayfieldAsItWas) {
   int64_t due[kSlotCount];
   for (int slot = 0; slot < kSlotCount; ++slot) {
     before[slot] = game.Walker(slot);
-    due[slot] = game.Main().StartTimers[slot]->Enabled() ? game.Main().StartTimers[slot]->Due() : -1;
+    due[slot] = game.Main().Play.StartTimer(slot).Enabled() ? game.Main().Play.StartTimer(slot).Due() : -1;
   }
   ASSERT_NE(due[2], -1) << "level 1's third soldier is still waiting";
 
@@ -209,7 +209,7 @@ TEST(LoadGame, ACancelLoadsNothingAndShowsThePlayfieldAsItWas) {
   EXPECT_EQ(Walkers(game), 3) << "no soldier placed a second time";
   for (int slot = 0; slot < kSlotCount; ++slot) {
     EXPECT_EQ(game.Walker(slot), before[slot]) << slot;
-    const TTimer& start = *game.Main().StartTimers[slot];
+    const TTimer& start = game.Main().Play.StartTimer(slot);
     EXPECT_EQ(start.Enabled() ? start.Due() : -1, due[slot]) << slot;
   }
   EXPECT_EQ(game.Main().OpenDialog1.FileName, kLevel1);
@@ -297,10 +297,10 @@ TEST(LoadGame, AMissingPictureStopsTheLoadWithAReportAndThePlayfieldStillShows) 
   EXPECT_TRUE(game.Main().Visible());
   EXPECT_EQ(game.backend.FrontWindow(), game.Main().Window());
   // Slot 0 placed and armed; slots 1 and 2 untouched: no walker without a picture.
-  EXPECT_TRUE(game.Main().StartTimers[0]->Enabled());
+  EXPECT_TRUE(game.Main().Play.StartTimer(0).Enabled());
   EXPECT_EQ(Walkers(game), 1);
   EXPECT_EQ(game.Walker(1), nullptr);
-  EXPECT_FALSE(game.Main().StartTimers[1]->Enabled());
+  EXPECT_FALSE(game.Main().Play.StartTimer(1).Enabled());
   EXPECT_EQ(game.Walker(2), nullptr);
 }
 
@@ -376,10 +376,10 @@ TEST(LoadGame, AFailedLoadAmongWalkingSoldiersLeavesNoHalfMadeOne) {
 
   game.RunFor(3000);
   EXPECT_EQ(Walkers(game), 3);
-  for (size_t i = 0; i < game.Main().DXSpriteEngine.Count(); ++i) {
-    Sprite& sprite = game.Main().DXSpriteEngine.At(i);
+  for (size_t i = 0; i < game.Main().Play.Engine().Count(); ++i) {
+    Sprite& sprite = game.Main().Play.Engine().At(i);
     auto* walker = dynamic_cast<ImageSprite*>(&sprite);
-    if (!walker || &sprite == game.Main().Background) continue;
+    if (!walker || &sprite == game.Main().Play.Background()) continue;
     EXPECT_NE(walker->Frames(), nullptr);
     EXPECT_TRUE(walker->PosY == 380 || walker->PosY == 450) << "a soldier at Y " << walker->PosY;
   }
@@ -470,7 +470,7 @@ TEST(NewGame, ClearsThePlayfieldAndStartsTheFirstLevelAfterASecond) {
   EXPECT_EQ(Walkers(game), 0) << "every walker and the marker are gone";
   EXPECT_EQ(game.State().ShotActive, 0);
   EXPECT_EQ(game.State().EnemySlots[1].WalkFlag, 0);
-  for (auto& t : game.Main().StartTimers) EXPECT_FALSE(t->Enabled());
+  for (int slot = 0; slot < kSlotCount; ++slot) EXPECT_FALSE(game.Main().Play.StartTimer(slot).Enabled());
   game.RunUntil(clicked + 990 * kMs);
   EXPECT_EQ(Walkers(game), 0);
   game.RunUntil(clicked + 1040 * kMs);

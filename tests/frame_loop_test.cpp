@@ -93,8 +93,8 @@ TEST(FrameLoop, AFailingDisplayGivesOneReportAndTheRestRunsOn) {
   EXPECT_FALSE(program->MainForm->DXTimer.Enabled());
   // The start screen came up and the game's timers ran.
   EXPECT_EQ(backend.FrontWindow(), program->Form3->Window());
-  EXPECT_FALSE(program->MainForm->Timer2.Enabled());
-  EXPECT_EQ(program->MainForm->State.EnemySlots[0].WalkFlag, 1);
+  EXPECT_FALSE(program->MainForm->Play.Timer2().Enabled());
+  EXPECT_EQ(program->MainForm->Play.State().EnemySlots[0].WalkFlag, 1);
 }
 
 TEST(StartUp, AWindowThatCannotBeMadeEndsTheStartWithOneLineAndTheReport) {

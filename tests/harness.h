@@ -53,7 +53,7 @@ class GameHarness {
   TMainForm& Main() { return *program->MainForm; }
   TForm3& Start() { return *program->Form3; }
   Application& App() { return program->app; }
-  GameState& State() { return Main().State; }
+  GameState& State() { return Main().Play.State(); }
   int64_t Now() { return backend.Now(); }
   int Frames() const { return backend.WindowState(program->MainForm->Window()).presents; }
 
@@ -101,7 +101,7 @@ class GameHarness {
   }
 
   // Places a level's walkers now, as a load from the dialog would.
-  void LoadLevel(const std::string& path) { LoadLevelFile(Main().rules, path); }
+  void LoadLevel(const std::string& path) { LoadLevelFile(Main().Play, path, Main().PlayNow()); }
 
   ImageSprite* Walker(int slot) { return State().EnemySlots[slot].SlotSprite.get(); }
 

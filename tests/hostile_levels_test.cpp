@@ -90,7 +90,7 @@ struct HostileLevel {
 
 void PrintTo(const HostileLevel& level, std::ostream* os) { *os << level.name; }
 
-int Sprites(GameHarness& game) { return static_cast<int>(game.Main().DXSpriteEngine.Count()); }
+int Sprites(GameHarness& game) { return static_cast<int>(game.Main().Play.Engine().Count()); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -247,7 +247,7 @@ Problems PlayAsNobody(const HostileLevel& level, const fs::path& path) {
 std::function<void(GameHarness&, Problems&)> WalkerAt(int slot, double x, double y, uint32_t delay) {
   return [=](GameHarness& game, Problems& problems) {
     const ImageSprite* w = game.Walker(slot);
-    const TTimer& start = *game.Main().StartTimers[slot];
+    const TTimer& start = game.Main().Play.StartTimer(slot);
     const double step = slot == 0 ? design::kWalkStep : 0;
     if (!w || std::abs(w->PosX - x) > step || w->PosY != y || !w->Frames() || w->Shown) {
       std::ostringstream said;

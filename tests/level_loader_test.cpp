@@ -53,18 +53,18 @@ TEST_P(Loader, PlacesTheWalkersTheFileDescribes) {
     EXPECT_EQ(w->Frames()->Name(), p.picture);
     EXPECT_EQ(w->SpriteWidth, 100);
     EXPECT_EQ(w->SpriteHeight, 100);
-    const TTimer& start = *game.Main().StartTimers[p.slot];
+    const TTimer& start = game.Main().Play.StartTimer(p.slot);
     EXPECT_EQ(start.Interval(), p.delay);
     EXPECT_TRUE(start.Enabled());
   }
   // A failing record leaves nothing of its own behind: no walker without a picture.
-  EXPECT_EQ(game.Main().DXSpriteEngine.Count(), 1u + walkers);
+  EXPECT_EQ(game.Main().Play.Engine().Count(), 1u + walkers);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     bool listed = false;
     for (const Placed& p : c.placed) listed |= p.slot == slot;
     if (!listed) {
       EXPECT_EQ(game.Walker(slot), nullptr) << slot;
-      EXPECT_FALSE(game.Main().StartTimers[slot]->Enabled()) << slot;
+      EXPECT_FALSE(game.Main().Play.StartTimer(slot).Enabled()) << slot;
     }
   }
 }
@@ -133,7 +133,7 @@ TEST(Loader, LfLineEndsLoadAsCrLfDo) {
 TEST(Loader, AFileThatCannotBeOpenedPlacesNothing) {
   GameHarness game;
   game.LoadLevel("/nonexistent/level.csh");
-  EXPECT_EQ(game.Main().DXSpriteEngine.Count(), 1u);
+  EXPECT_EQ(game.Main().Play.Engine().Count(), 1u);
 }
 
 TEST(Loader, ASecondLoadKeepsTheOldWalkersAndRearmsOnlyChangedDelays) {
@@ -143,12 +143,12 @@ TEST(Loader, ASecondLoadKeepsTheOldWalkersAndRearmsOnlyChangedDelays) {
   game.LoadLevel(first);
   ImageSprite* old0 = game.Walker(0);
   game.RunFor(1000);
-  const int64_t due0 = game.Main().StartTimers[0]->Due();
+  const int64_t due0 = game.Main().Play.StartTimer(0).Due();
   game.LoadLevel(second);
-  EXPECT_EQ(game.Main().DXSpriteEngine.Count(), 5u);
+  EXPECT_EQ(game.Main().Play.Engine().Count(), 5u);
   EXPECT_NE(game.Walker(0), old0);
-  EXPECT_EQ(game.Main().StartTimers[0]->Due(), due0) << "the same delay keeps counting";
-  EXPECT_EQ(game.Main().StartTimers[1]->Due(), game.Now() + 5000 * kMs) << "a new delay starts anew";
+  EXPECT_EQ(game.Main().Play.StartTimer(0).Due(), due0) << "the same delay keeps counting";
+  EXPECT_EQ(game.Main().Play.StartTimer(1).Due(), game.Now() + 5000 * kMs) << "a new delay starts anew";
   EXPECT_EQ(game.State().WalkDirection, 0);
 }
 

@@ -64,7 +64,7 @@ TEST(Preview, SoldiersStandWhereTheGameHasThemAtTheSameMillisecond) {
   for (const PreviewCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     GameHarness game;
-    LevelPreview preview(game.program->assets, c.text);
+    LevelPreview preview(game.program->assets.pictures, c.text);
     EXPECT_EQ(preview.error(), "");
 
     // The author presses Enter in the editor: the game plays the level.
@@ -103,8 +103,8 @@ TEST(Preview, SoldiersStandWhereTheGameHasThemAtTheSameMillisecond) {
 TEST(Preview, EarlierMomentsAreShownAgainAfterLaterOnes) {
   GameHarness game;
   const std::string text = Lines({"1", "Menr", "100", "400", "600", "Menl", "500", "400", "1500"});
-  LevelPreview forwards(game.program->assets, text);
-  LevelPreview backwards(game.program->assets, text);
+  LevelPreview forwards(game.program->assets.pictures, text);
+  LevelPreview backwards(game.program->assets.pictures, text);
   std::vector<PreviewFrame> seen;
   for (int64_t ms = 0; ms <= 5000; ms += 250) seen.push_back(forwards.At(ms));
   backwards.At(5000);
@@ -120,7 +120,7 @@ TEST(Preview, EarlierMomentsAreShownAgainAfterLaterOnes) {
 
 TEST(Preview, APictureTheGameLacksStopsThePlacingThere) {
   GameHarness game;
-  LevelPreview preview(game.program->assets,
+  LevelPreview preview(game.program->assets.pictures,
                        Lines({"2", "Menr", "100", "400", "500", "Nobody", "300", "400", "500",
                               "Menr", "500", "400", "500"}));
   EXPECT_EQ(preview.error(), "Image 'Nobody' not found.");

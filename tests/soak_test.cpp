@@ -93,7 +93,7 @@ class RandomPlayer {
     return Sprites() == 1;
   }
 
-  int Sprites() const { return static_cast<int>(game_.Main().DXSpriteEngine.Count()); }
+  int Sprites() const { return static_cast<int>(game_.Main().Play.Engine().Count()); }
   int64_t frames = 0, shots = 0, reloads = 0, loads = 0, cancels = 0, new_games = 0, returns = 0;
   int most_sprites = 0;
 

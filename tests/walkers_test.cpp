@@ -186,7 +186,7 @@ TEST_P(Shooting, AHitPlaysTheDeathAnimationAndRemovesTheWalkerOnTime) {
   EXPECT_TRUE(ref) << "still there before its time";
   game.RunUntil(hit + (c.stays_ms + 40) * kMs);
   EXPECT_FALSE(ref) << "removed after " << c.stays_ms << " ms";
-  EXPECT_EQ(game.Main().DXSpriteEngine.Count(), 1u) << "only the background is left";
+  EXPECT_EQ(game.Main().Play.Engine().Count(), 1u) << "only the background is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, Shooting,
@@ -263,7 +263,7 @@ TEST(Shooting, OneShotAtATimeAndTheMarkerLastsAQuarterSecond) {
   game.RunFrames(2);
   EXPECT_EQ(game.State().ShotMarker.get(), marker);
   EXPECT_EQ(game.backend.SoundStarts().size(), 1u);
-  EXPECT_EQ(game.Main().DXSpriteEngine.Count(), 2u);
+  EXPECT_EQ(game.Main().Play.Engine().Count(), 2u);
 
   SpriteRef<TPoint1> ref(marker);
   game.RunUntil(shot + 240 * kMs);
@@ -323,7 +323,7 @@ TEST(SecondLoad, OldWalkersStayAndShareTheirSlotWithTheNewOnes) {
   game.LoadLevel(level);
   ImageSprite* new_walker = game.Walker(1);
   ASSERT_NE(new_walker, old_walker);
-  EXPECT_EQ(game.Main().DXSpriteEngine.Count(), 3u);
+  EXPECT_EQ(game.Main().Play.Engine().Count(), 3u);
   // The slot still walks, so the new walker walks at once, hidden.
   const double old_x = old_walker->PosX;
   game.RunFrames(2);
@@ -345,8 +345,8 @@ TEST(SecondLoad, OldWalkersStayAndShareTheirSlotWithTheNewOnes) {
 
   // With its slot's walker gone, a late start timer leaves it alone, and the
   // old walker walks again, testing and picturing itself.
-  game.Main().StartTimers[1]->SetInterval(50);
-  game.Main().StartTimers[1]->SetEnabled(true);
+  game.Main().Play.StartTimer(1).SetInterval(50);
+  game.Main().Play.StartTimer(1).SetEnabled(true);
   game.RunFor(100);
   EXPECT_EQ(game.State().EnemySlots[1].WalkFlag, 1);
   const double before = old_walker->PosX;

@@ -1,7 +1,7 @@
-// The game: a shooting gallery. The one command line is `game --edit [FILE]`,
-// which opens the level editor on FILE, or on a file asked for with the open
-// dialog. The options the player chooses are kept in the per-user folder SDL
-// names for the game.
+// The game: a shooting gallery. `game --challenge` starts in Challenge mode;
+// `game --edit [FILE]` opens the level editor on FILE, or on a file asked for
+// with the open dialog. The options the player chooses and Challenge's best
+// scores are kept in the per-user folder SDL names for the game.
 #include <SDL.h>
 
 #include <cstdio>
@@ -17,13 +17,15 @@
 
 int main(int argc, char** argv) {
   std::optional<std::string> edit;
+  bool challenge = false;
   if (argc >= 2 && std::strcmp(argv[1], "--edit") == 0) {
     if (argc > 3) {
-      std::fprintf(stderr, "usage: %s [--edit [FILE]]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--challenge | --edit [FILE]]\n", argv[0]);
       return game::Program::kStartFailure;
     }
     edit = argc == 3 ? argv[2] : "";
   }
+  challenge = argc >= 2 && std::strcmp(argv[1], "--challenge") == 0;
   std::string error;
   std::unique_ptr<game::Backend> backend = game::CreateSdlBackend(&error);
   if (!backend) {
@@ -49,12 +51,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<game::ActivationChannel> activation = game::ListenForActivation(program->app);
     if (char* folder = SDL_GetPrefPath("", "game")) {
       program->UseSettingsFile(std::string(folder) + "settings.txt");
+      program->UseScoresFile(std::string(folder) + "scores.txt");
       SDL_free(folder);
     } else {
       std::fprintf(stderr,
                    "Game: no folder for the settings (%s); options last until the game ends\n",
                    SDL_GetError());
     }
+    if (challenge) program->StartInChallenge();
     if (!edit) {
       program->Start();
     } else if (!program->StartEditing(*edit, &error)) {

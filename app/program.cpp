@@ -33,6 +33,10 @@ Program::Program(Backend& backend, GameAssets loaded) : app(backend), assets(std
   Form3 = std::make_unique<TForm3>(app, assets);
   MainForm->Form3 = Form3.get();
   Form3->MainForm = MainForm.get();
+  std::vector<std::string> levels;
+  for (int i = 1; i <= 5; ++i) levels.push_back(assets.levels_dir + "/level" + std::to_string(i) + ".csh");
+  Challenge = std::make_unique<ChallengeRun>(*MainForm, Scores, std::move(levels));
+  Form3->OnModeChange = [this](bool challenge) { Challenge->SetOn(challenge); };
   Form3->OnEditLevel = [this] {
     TEditorForm& editor = Editor();
     editor.OnBack = [this] { Form3->Show(); };
@@ -50,6 +54,13 @@ void Program::UseSettingsFile(const std::string& path) {
     if (!settings_file_.Save(settings, &error)) std::fprintf(stderr, "Game: %s\n", error.c_str());
   };
 }
+
+void Program::UseScoresFile(const std::string& path) {
+  Scores = BestScores(path);
+  Scores.Load();
+}
+
+void Program::StartInChallenge() { Challenge->SetOn(true); }
 
 void Program::Start() { MainForm->Show(); }
 

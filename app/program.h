@@ -6,6 +6,8 @@
 
 #include "editor/editor_form.h"
 #include "game/assets.h"
+#include "game/best_scores.h"
+#include "game/challenge_run.h"
 #include "game/main_form.h"
 #include "game/settings.h"
 #include "game/start_screen.h"
@@ -30,6 +32,12 @@ class Program {
   // Reads the options from this file now and saves them there whenever the
   // player changes one. Without it they last until the game ends.
   void UseSettingsFile(const std::string& path);
+  // Keeps Challenge's best scores in this file. Without it they last until
+  // the game ends.
+  void UseScoresFile(const std::string& path);
+  // Challenge from the start, whatever the options say, until the player
+  // chooses a mode under Option.
+  void StartInChallenge();
 
   // Shows the main form, maximised; the display initialises with it.
   void Start();
@@ -49,6 +57,8 @@ class Program {
   std::unique_ptr<TMainForm> MainForm;
   std::unique_ptr<TForm3> Form3;
   std::unique_ptr<TEditorForm> EditorForm;
+  BestScores Scores{""};
+  std::unique_ptr<ChallengeRun> Challenge;
 
  private:
   Program(Backend& backend, GameAssets loaded);

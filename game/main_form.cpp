@@ -57,6 +57,7 @@ TMainForm::TMainForm(Application& app, GameAssets& assets)
 
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
   DXDraw.OnMouseDown = [this](MouseButton button, uint32_t, int x, int y) {
+    if (OnPlayfieldPress && OnPlayfieldPress(button, x, y)) return;
     Play.Press(button, x, y, PlayNow());
     AfterPlay();
   };
@@ -74,7 +75,18 @@ void TMainForm::FormCreate() {
   Play.SetBackground(ImageList.FindPicture("background1"));
 }
 
-int64_t TMainForm::PlayNow() { return app().Now(); }
+int64_t TMainForm::PlayNow() { return (paused_ ? paused_since_ : app().Now()) - paused_for_; }
+
+void TMainForm::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  if (paused) {
+    paused_since_ = app().Now();
+  } else {
+    paused_for_ += app().Now() - paused_since_;
+  }
+  paused_ = paused;
+  KeepPlayTimersDue();
+}
 
 void TMainForm::AfterPlay() {
   for (const PlayEvent& event : Play.TakeEvents()) {
@@ -86,21 +98,24 @@ void TMainForm::AfterPlay() {
 
 void TMainForm::KeepPlayTimersDue() {
   const int64_t due = Play.NextDue();
-  if (due == std::numeric_limits<int64_t>::max())
+  if (paused_ || due == std::numeric_limits<int64_t>::max())
     PlayTimers.SetEnabled(false);
   else
-    PlayTimers.RunAt(due);
+    PlayTimers.RunAt(due + paused_for_);
 }
 
 void TMainForm::DXDrawInitialize() { DXTimer.SetEnabled(true); }
 
 void TMainForm::DXTimerTimer(int /*lag_count*/) {
-  Play.AdvanceTo(PlayNow());
-  Play.Step();
-  AfterPlay();
+  if (!paused_) {
+    Play.AdvanceTo(PlayNow());
+    Play.Step();
+    AfterPlay();
+  }
   DXDraw.FillSurface(0);
   if (!DXDraw.Initialized()) return;
   Play.Draw(DXDraw.BackSurface());
+  if (OnDrawOver) OnDrawOver(DXDraw.BackSurface());
   DXDraw.Flip();
 }
 
@@ -129,7 +144,9 @@ void TMainForm::startupTimer() {
   }
   if (!pending_level_.empty()) {
     ShowAfterwards show{*this};
-    LoadLevelFile(Play, std::exchange(pending_level_, std::string()), PlayNow());
+    const std::string file = std::exchange(pending_level_, std::string());
+    LoadLevelFile(Play, file, PlayNow());
+    if (OnLevelPlaced) OnLevelPlaced(file);
     return;
   }
   // The loop waits for the dialog as one of its states; the load follows.
@@ -138,23 +155,31 @@ void TMainForm::startupTimer() {
   OpenDialog1.ExecuteThen([this](bool chosen) {
     ShowAfterwards show{*this};
     LoadChosenLevel(Play, OpenDialog1, chosen, PlayNow());
+    if (chosen && OnLevelPlaced) OnLevelPlaced(OpenDialog1.FileName);
   });
   started = true;
 }
 
 void TMainForm::NewGame() {
+  if (OnGameStart) OnGameStart(GameStart::kNewGame);
+  PlayLevel(FirstLevel);
+}
+
+void TMainForm::PlayLevel(const std::string& file) {
   StartAfresh();
-  pending_level_ = FirstLevel;
+  pending_level_ = file;
   startup.SetEnabled(true);
 }
 
 void TMainForm::NewGameWithLevel(std::string level_text) {
+  if (OnGameStart) OnGameStart(GameStart::kTest);
   StartAfresh();
   pending_text_ = std::move(level_text);
   startup.SetEnabled(true);
 }
 
 void TMainForm::StartAfresh() {
+  SetPaused(false);
   // As after the program's start, slot 0 starts walking a second later.
   Play.Restart(PlayNow());
   // A restart within the second before a load places only the new level.
@@ -163,6 +188,7 @@ void TMainForm::StartAfresh() {
 }
 
 bool TMainForm::KeyDown(int key, uint32_t shift) {
+  if (OnKey && OnKey(key, shift)) return true;
   if (!OnLeaveTest || key != kKeyEscape || shift != 0) return false;
   OnLeaveTest();
   return true;
@@ -175,6 +201,7 @@ void TMainForm::SetPlayfieldSize(PlayfieldSize size) {
 }
 
 void TMainForm::LoadGame() {
+  if (OnGameStart) OnGameStart(GameStart::kLoadGame);
   pending_level_.clear();
   startup.SetEnabled(true);
 }

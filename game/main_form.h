@@ -46,10 +46,29 @@ class TMainForm : public Form {
   TOpenDialog OpenDialog1;
   TActivApp App;  // answers the activation message
 
-  // The time on the play's clock.
+  // The time on the play's clock: the loop's, less the time spent paused.
   int64_t PlayNow();
   // Hears every event of the play, after the form has played its sounds.
   std::function<void(const PlayEvent&)> OnPlayEvent;
+
+  // --- What a mode built over the game (Challenge) hooks into ---
+  // A game starts: "New Game", "Load Game", or the editor's "Test".
+  enum class GameStart { kNewGame, kLoadGame, kTest };
+  std::function<void(GameStart how)> OnGameStart;
+  // A level file's walkers have been placed.
+  std::function<void(const std::string& file)> OnLevelPlaced;
+  // Sees a press on the playfield first; true keeps it from the play.
+  std::function<bool(MouseButton button, int x, int y)> OnPlayfieldPress;
+  // Sees a key first; true when it used it.
+  std::function<bool(int key, uint32_t shift)> OnKey;
+  // Draws over the playfield, every frame, paused or not.
+  std::function<void(Surface& playfield)> OnDrawOver;
+  // Plays a level file as "New Game" plays the first one.
+  void PlayLevel(const std::string& file);
+  // Stops the play's frames and timers together; the playfield is still drawn.
+  // Once resumed, every timer is due as long after as it was when paused.
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
 
   // --- Handlers ---
   void FormCreate();
@@ -87,6 +106,10 @@ class TMainForm : public Form {
   // Placed by the next startupTimer instead of asking: a file, or a level's text.
   std::string pending_level_;
   std::optional<std::string> pending_text_;
+  bool paused_ = false;
+  int64_t paused_since_ = 0;  // on the loop's clock
+  int64_t paused_for_ = 0;    // all the time spent paused
+
 };
 
 }  // namespace game

@@ -17,8 +17,8 @@ constexpr int kBottomMargin = 12;
 constexpr Pixel kLettering = Rgb(40, 110, 255);  // the blue of the button lettering
 constexpr Pixel kHot = Rgb(120, 180, 255);
 constexpr Pixel kFrame = Rgb(30, 70, 160);
-constexpr size_t kEditLine = 5;
-constexpr size_t kBackLine = 6;
+constexpr size_t kEditLine = 6;
+constexpr size_t kBackLine = 7;
 
 FontSpec PanelFont(int size) {
   FontSpec asked;
@@ -37,6 +37,7 @@ OptionsPanel::OptionsPanel(Form& owner) : Control(owner) {
 Rect OptionsPanel::RowRect(Row row) const {
   const size_t index = row == Row::kSound  ? 0
                        : row == Row::kSize ? 1
+                       : row == Row::kMode ? 2
                        : row == Row::kEdit ? kEditLine
                                            : kBackLine;
   return Lines()[index].row;
@@ -55,7 +56,7 @@ std::vector<OptionsPanel::Line> OptionsPanel::Lines() const {
     const int height = std::max(kRowHeight, text_height + 2 * kRowPadding);
     line.row = {Left() + 16, top, Left() + Width() - 16, top + height};
     line.text_box = {room.left, room.top, room.right, room.top + text_height};
-    line.clickable = i < 2 || i >= kEditLine;
+    line.clickable = i < 3 || i >= kEditLine;
     lines.push_back(std::move(line));
     top += height;
   }
@@ -71,6 +72,7 @@ Rect OptionsPanel::TitleBox() const {
 std::vector<std::string> OptionsPanel::Text() const {
   return {SoundOn ? "Sound: on" : "Sound: off",
           "Playfield: " + std::string(ChoiceOf(Size).label),
+          Challenge ? "Mode: Challenge" : "Mode: Classic",
           "Left click: shoot",
           "Right click: reload",
           "Alt+M: back to this screen",
@@ -108,6 +110,8 @@ void OptionsPanel::MouseDown(MouseButton button, uint32_t, int x, int y) {
     for (size_t i = 0; i < kPlayfieldSizes.size(); ++i)
       if (kPlayfieldSizes[i].size == Size) next = (i + 1) % kPlayfieldSizes.size();
     Size = kPlayfieldSizes[next].size;
+  } else if (RowRect(Row::kMode).Contains(x, y)) {
+    Challenge = !Challenge;
   } else if (RowRect(Row::kEdit).Contains(x, y)) {
     if (OnEditLevel) OnEditLevel();
     return;

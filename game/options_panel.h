@@ -1,5 +1,5 @@
 // The options panel of the start screen: sound on or off, the playfield's
-// size on the screen, and a reminder of the controls.
+// size on the screen, Classic or Challenge, and a reminder of the controls.
 #pragma once
 
 #include <functional>
@@ -17,13 +17,14 @@ class OptionsPanel : public Control {
 
   bool SoundOn = true;
   PlayfieldSize Size = PlayfieldSize::kOneToOne;  // a click goes on to the next choice
+  bool Challenge = false;
   // Runs after a setting changed, and when the panel is closed.
   std::function<void()> OnChange;
   // "Edit a level".
   std::function<void()> OnEditLevel;
 
   // The rows a click can change, as they stand on screen.
-  enum class Row { kSound, kSize, kEdit, kBack };
+  enum class Row { kSound, kSize, kMode, kEdit, kBack };
   Rect RowRect(Row row) const;
 
   // A line of the panel as it stands on screen: its text, the row it makes

@@ -67,6 +67,9 @@ std::optional<SettingsText> ParseSettings(std::string_view text, std::string* pr
         if (choice.key == value) found = &choice;
       if (!found) return bad("playfield is \"1:1\", \"whole\" or \"fit\"");
       out.values.Size = found->size;
+    } else if (key == "mode") {
+      if (value != "classic" && value != "challenge") return bad("mode is \"classic\" or \"challenge\"");
+      out.values.Challenge = value == "challenge";
     } else {
       out.others.emplace_back(key, value);
     }
@@ -78,6 +81,7 @@ std::string FormatSettings(const SettingsText& text) {
   std::string out = "# The game's options, as last chosen.\n";
   out += std::string("sound=") + (text.values.SoundOn ? "on" : "off") + "\n";
   out += "playfield=" + std::string(ChoiceOf(text.values.Size).key) + "\n";
+  out += std::string("mode=") + (text.values.Challenge ? "challenge" : "classic") + "\n";
   for (const auto& [key, value] : text.others) out += key + "=" + value + "\n";
   return out;
 }

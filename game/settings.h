@@ -17,6 +17,7 @@ namespace game {
 struct Settings {
   bool SoundOn = true;
   PlayfieldSize Size = PlayfieldSize::kOneToOne;
+  bool Challenge = false;  // the mode: Challenge, or Classic
   bool operator==(const Settings&) const = default;
 };
 

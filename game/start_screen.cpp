@@ -53,10 +53,12 @@ void TForm3::SpeedButton3Click() {
 void TForm3::UseSettings(const Settings& settings) {
   Options.SoundOn = settings.SoundOn;
   Options.Size = settings.Size;
+  Options.Challenge = settings.Challenge;
   Options.Invalidate();
   applied_ = settings;
   MainForm->DXWaveList.Muted = !settings.SoundOn;
   MainForm->SetPlayfieldSize(settings.Size);
+  if (OnModeChange) OnModeChange(settings.Challenge);
 }
 
 void TForm3::ApplyOptions() {

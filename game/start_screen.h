@@ -36,7 +36,9 @@ class TForm3 : public Form {
 
   // Takes remembered options: the panel shows them and the game follows them.
   void UseSettings(const Settings& settings);
-  Settings CurrentSettings() const { return {Options.SoundOn, Options.Size}; }
+  Settings CurrentSettings() const { return {Options.SoundOn, Options.Size, Options.Challenge}; }
+  // Runs when the options take effect: true for Challenge, false for Classic.
+  std::function<void(bool challenge)> OnModeChange;
   // Runs when the player has changed an option.
   std::function<void(const Settings&)> OnSettingsChange;
 

@@ -31,11 +31,12 @@ struct SoundSpec {
 };
 
 // The sound list. The game starts sounds by their index, so the order matters.
-inline constexpr std::array<SoundSpec, 4> kSounds{{
+inline constexpr std::array<SoundSpec, 5> kSounds{{
     {"shot1", 8324},
     {"hit1", 0},
     {"loadin", 7171},
     {"loadout", 7089},
+    {"dryfire", 1764},  // Challenge: the trigger pulled on an empty magazine
 }};
 inline constexpr int kSoundRate = 22050;
 

@@ -25,6 +25,7 @@ struct PlayEvent {
   int sound = -1;
   int x = 0, y = 0;
   int hits = 0;
+  int64_t delay = 0;  // kSoldierPlaced: milliseconds until it shows
 };
 
 }  // namespace game

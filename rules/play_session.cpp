@@ -45,6 +45,7 @@ void PlaySession::Restart(int64_t now) {
   for (size_t i = 0; i < engine_.Count(); ++i)
     if (&engine_.At(i) != background_) engine_.At(i).Kill();
   state_ = GameState{};
+  rules_.running_off = false;
   for (auto& timer : start_timers_) timer->SetEnabled(false);
   for (auto& timer : death_timers_) timer->SetEnabled(false);
   pointdead_.SetEnabled(false);
@@ -64,7 +65,10 @@ void PlaySession::PlaceSoldier(int slot, const PictureItem& picture, int x, int 
   TTimer& start = *start_timers_[slot];
   start.SetInterval(static_cast<uint32_t>(delay));
   start.SetEnabled(true);
-  rules_.Emit({.kind = PlayEventKind::kSoldierPlaced, .slot = slot, .soldier = walker});
+  rules_.Emit({.kind = PlayEventKind::kSoldierPlaced,
+               .slot = slot,
+               .soldier = walker,
+               .delay = static_cast<uint32_t>(delay)});
 }
 
 void PlaySession::Press(MouseButton button, int x, int y, int64_t now) {

@@ -53,6 +53,10 @@ class PlaySession {
   // A press on the playfield at (x, y) in playfield pixels.
   void Press(MouseButton button, int x, int y, int64_t now);
 
+  // The walkers still walking no longer turn at the edges: they walk off the
+  // playfield. Until the next Restart.
+  void RunOff() { rules_.running_off = true; }
+
   // Fires every timer due by `now`, earliest first.
   void AdvanceTo(int64_t now);
   // Fires only the timer due earliest by `now`; false when none is. For a

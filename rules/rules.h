@@ -23,6 +23,7 @@ struct Rules {
   std::array<TTimer*, kSlotCount> death_timers{};
   TTimer* pointdead = nullptr;
   int shot_hits = 0;  // soldiers the shot marker on the playfield has hit
+  bool running_off = false;  // the walkers no longer turn at the edges
 
   EnemySlot& Slot(int slot) { return state.EnemySlots[slot]; }
   void Emit(PlayEvent event) {

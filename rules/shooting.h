@@ -14,6 +14,7 @@ namespace game {
 inline constexpr int kShotSound = 0;
 inline constexpr int kReloadInSound = 2;
 inline constexpr int kReloadOutSound = 3;
+inline constexpr int kDryFireSound = 4;  // Challenge: no rounds left
 
 // The click point lies this far right of and below the marker's corner.
 inline constexpr int kMarkerOffset = 8;

@@ -23,11 +23,11 @@ void Walker<SlotIndex>::MoveStep(int move_count) {
   ImageSprite& named = Named();
   const double x = named.PosX;
   int32_t& direction = rules_.state.WalkDirection;
-  if (x <= kLeftEdge) {
+  if (x <= kLeftEdge && !rules_.running_off) {
     PixelExact = true;
     direction = 0;
   }
-  if (x >= kRightEdge) {
+  if (x >= kRightEdge && !rules_.running_off) {
     PixelExact = true;
     direction = 1;
   }

@@ -85,12 +85,12 @@ wait_start_screen
 # "Option", then its "Edit a level" row.
 press_button option
 sleep 0.5
-click_at "$window" 290 259
+click_at "$window" 290 293
 poll 20 editor_up || fail "\"Edit a level\" showed no editor"
 xdotool key --clearmodifiers Escape
 poll 10 start_screen_shown || fail "Back from the editor did not show the start screen"
 # The options' "Back" row, then "Quit".
-click_at "$window" 264 293
+click_at "$window" 264 327
 sleep 0.5
 press_button quit
 wait_exit 20

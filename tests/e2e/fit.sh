@@ -25,7 +25,7 @@ wait_start_screen
 # "Whole multiples", then "Fit to screen"); "Back".
 press_button option
 sleep 0.5
-size_row_y=120 back_row_y=290
+size_row_y=120 back_row_y=327
 click_at "$start_screen" 300 "$size_row_y"
 sleep 0.3
 click_at "$start_screen" 300 "$size_row_y"

@@ -24,7 +24,7 @@ const BUTTONS = {
 const CREDITS = { x: 0, y: 450, w: W, h: 150 };
 // The options panel over the buttons: its rows start 56 pixels below its
 // top (16), 34 pixels high each: sound, then the playfield's size.
-const OPTION_ROWS = { x: 300, sound: 16 + 56 + 17, size: 16 + 56 + 34 + 17, edit: 16 + 56 + 5 * 34 + 17 };
+const OPTION_ROWS = { x: 300, sound: 16 + 56 + 17, size: 16 + 56 + 34 + 17, edit: 16 + 56 + 6 * 34 + 17 };
 // The level editor, 1024 by 768: its playfield at the top left, its buttons
 // at the bottom right.
 const EDITOR = { w: 1024, h: 768, test: { x: 912, y: 631 }, save: { x: 912, y: 669 }, link: { x: 912, y: 707 }, grab: 50 };

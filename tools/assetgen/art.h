@@ -28,6 +28,7 @@ bool Buttons(std::vector<std::pair<std::string, game::Image>>* buttons, std::str
 game::Wave ShotSound();
 game::Wave MagazineInSound();
 game::Wave MagazineOutSound();
+game::Wave DryFireSound();
 game::Wave SilentSound();
 
 // The icon: icons/game.svg, game-N.png for each size N of kIconSizes,

@@ -48,6 +48,7 @@ game::Wave MakeSound(std::string_view name) {
   if (name == "shot1") return assetgen::ShotSound();
   if (name == "loadin") return assetgen::MagazineInSound();
   if (name == "loadout") return assetgen::MagazineOutSound();
+  if (name == "dryfire") return assetgen::DryFireSound();
   return assetgen::SilentSound();
 }
 

@@ -200,6 +200,15 @@ game::Wave MagazineInSound() {
   return Finish(std::move(s), 0.7);
 }
 
+// The trigger pulled on an empty magazine: the hammer falls on nothing, a
+// small dry click and no shot.
+game::Wave DryFireSound() {
+  std::vector<double> s(size_t(Samples("dryfire")), 0.0);
+  Clank(s, 0.002, 0.6, {2870, 4410, 6150}, 0.004, 0x0C01);  // the trigger's sear lets go
+  Clank(s, 0.011, 1.0, {3320, 5080, 7260}, 0.005, 0x0C02);  // the hammer on the empty chamber
+  return Finish(std::move(s), 0.6);
+}
+
 game::Wave SilentSound() {
   game::Wave wave;
   wave.channels = 1;

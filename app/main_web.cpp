@@ -15,6 +15,7 @@
 
 #include "app/program.h"
 #include "game/settings.h"
+#include "level/level_link.h"
 #include "platform/os/web/canvas_backend.h"
 #include "platform/os/web/level_chooser.h"
 #include "platform/os/web/page.h"
@@ -49,7 +50,7 @@ struct WebGame {
 void UseStoredOptions(game::Program& program) {
   game::SettingsText options;
   options.values.Size = game::PlayfieldSize::kFitToScreen;
-  if (const std::string stored = game::StoredOptions(); !stored.empty()) {
+  if (const std::string stored = game::StoredText("options"); !stored.empty()) {
     std::string problem;
     if (std::optional<game::SettingsText> parsed = game::ParseSettings(stored, &problem))
       options = *parsed;
@@ -67,7 +68,7 @@ void UseStoredOptions(game::Program& program) {
   program.Form3->OnSettingsChange = [save](const game::Settings& settings) {
     save(settings);
     std::ifstream in(kSettings, std::ios::binary);
-    game::StoreOptions(std::string(std::istreambuf_iterator<char>(in), {}));
+    game::StoreText("options", std::string(std::istreambuf_iterator<char>(in), {}));
     game::SetPagePlayfieldSize(std::string(game::ChoiceOf(settings.Size).key));
   };
 }
@@ -113,6 +114,11 @@ int main() {
     return game::Program::kStartFailure;
   }
   UseStoredOptions(*web->program);
+  // The best scores live in the local storage too, kept there at each new best.
+  game::Program& program = *web->program;
+  program.Scores.LoadText(game::StoredText("scores"));
+  program.Scores.OnRecord = [&program] { game::StoreText("scores", program.Scores.Text()); };
+  if (game::FragmentParameter(game::PageFragment(), "mode") == "challenge") program.StartInChallenge();
   // The editor's links open this page; what it saves is downloaded.
   game::TEditorForm& editor = web->program->Editor();
   editor.SharePage = game::PageAddress();

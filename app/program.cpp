@@ -60,7 +60,12 @@ void Program::UseScoresFile(const std::string& path) {
   Scores.Load();
 }
 
-void Program::StartInChallenge() { Challenge->SetOn(true); }
+void Program::StartInChallenge() {
+  // As if chosen under Option, but not saved until the player changes an option.
+  Settings settings = Form3->CurrentSettings();
+  settings.Challenge = true;
+  Form3->UseSettings(settings);
+}
 
 void Program::Start() { MainForm->Show(); }
 

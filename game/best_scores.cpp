@@ -130,6 +130,7 @@ std::int64_t BestScores::Best(std::string_view key) const {
 bool BestScores::Record(std::string_view key, std::int64_t score) {
   if (!IsKey(key) || score <= Best(key)) return false;
   scores_.insert_or_assign(std::string(key), score);
+  if (OnRecord) OnRecord();
   if (path_.empty()) return true;
   const fs::path path = PathFromUtf8(path_);
   std::error_code ec;

@@ -48,6 +48,8 @@ class BestScores {
   // which it then replaces, and the file is saved at once. A save that fails
   // says so in one line on stderr; the new best still counts for this run.
   bool Record(std::string_view key, std::int64_t score);
+  // Runs after a new best was recorded.
+  std::function<void()> OnRecord;
 
   // The scores as the file's text, and taking such a text in, for a game
   // that keeps them somewhere other than a file. Damaged text gives no scores

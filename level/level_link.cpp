@@ -58,20 +58,22 @@ std::string EncodeBase64Url(std::string_view bytes) {
   return out;
 }
 
+std::optional<std::string_view> FragmentParameter(std::string_view fragment, std::string_view name) {
+  while (!fragment.empty()) {
+    const size_t amp = fragment.find('&');
+    const std::string_view param = fragment.substr(0, amp);
+    fragment = amp == std::string_view::npos ? std::string_view() : fragment.substr(amp + 1);
+    if (param.size() > name.size() && param.starts_with(name) && param[name.size()] == '=')
+      return param.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
+
 LinkedLevel LevelFromFragment(std::string_view fragment) {
   LinkedLevel result;
-  std::string_view value;
-  bool found = false;
-  while (!fragment.empty() && !found) {
-    const size_t amp = fragment.find('&');
-    std::string_view param = fragment.substr(0, amp);
-    fragment = amp == std::string_view::npos ? std::string_view() : fragment.substr(amp + 1);
-    if (param.starts_with("level=")) {
-      value = param.substr(6);
-      found = true;
-    }
-  }
+  const std::optional<std::string_view> found = FragmentParameter(fragment, "level");
   if (!found) return result;
+  const std::string_view value = *found;
   // Checked before decoding, so a huge address costs nothing.
   if (value.size() > (kMaxLinkedLevel + 2) / 3 * 4) {
     result.kind = LinkedLevel::Kind::kTooLarge;

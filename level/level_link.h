@@ -19,8 +19,12 @@ struct LinkedLevel {
   std::string message;  // kMalformed, kTooLarge: what the player is told
 };
 
-// Reads the address's fragment (what follows "#", without it): parameters
-// separated by "&", the level in "level=". No level parameter gives kNone.
+// The value of the parameter `name` in an address's fragment (what follows
+// "#", without it): parameters separated by "&", each "name=value". The
+// first one counts; nullopt when there is none.
+std::optional<std::string_view> FragmentParameter(std::string_view fragment, std::string_view name);
+
+// Reads the level in a fragment's "level=". No level parameter gives kNone.
 LinkedLevel LevelFromFragment(std::string_view fragment);
 
 // The link that plays a level on the game's page at `page` (its address,

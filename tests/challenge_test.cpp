@@ -16,6 +16,7 @@
 #include "rules/challenge.h"
 #include "rules/play_session.h"
 #include "rules/shooting.h"
+#include "scratch.h"
 
 namespace game::testing {
 namespace {
@@ -209,6 +210,90 @@ TEST(Challenge, WhenTimeIsUpTheSoldiersStillWalkingRunOffThePlayfield) {
 }
 
 // --- The whole game ---
+
+void Key(GameHarness& game, int key) {
+  Event e;
+  e.type = EventType::kKeyDown;
+  e.window = game.Main().Window();
+  e.key = key;
+  game.backend.Post(e, game.Now());
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Challenge, LevelOnePlayedToItsResultsWithBurstsAndReloadsKeepsItsBest) {
+  Scratch scratch;
+  GameHarness game;
+  game.program->UseScoresFile((scratch.path() / "scores.txt").string());
+  game.program->StartInChallenge();
+  ChallengeRun& run = *game.program->Challenge;
+  game.RunFor(100);
+  game.ClickButton(game.Start().SpeedButton1);  // New Game
+  game.RunFor(1100);
+  ASSERT_EQ(run.CurrentPhase(), ChallengeRun::Phase::kPlaying);
+
+  // Bursts: six shots into the sky, then one at a walker whenever there is
+  // one to hit, and a reload whenever the magazine runs dry.
+  int sky_shots = 0, reloads = 0;
+  bool tried_seventh = false;
+  for (int round = 0; round < 400 && run.CurrentPhase() == ChallengeRun::Phase::kPlaying; ++round) {
+    const ChallengeLevel& level = *run.Level();
+    if (level.Rounds() == 0 && !level.Reloading()) {
+      if (!tried_seventh) {
+        // A seventh shot without reloading fires nothing.
+        tried_seventh = true;
+        game.ClickPlayfield(400, 100);
+        game.RunFrames(2);
+        EXPECT_EQ(game.State().ShotActive, 0) << "a shot with an empty magazine";
+        EXPECT_EQ(run.Level()->Shots(), 6);
+      }
+      game.ClickPlayfield(400, 100, MouseButton::kRight);
+      ++reloads;
+      game.RunFor(450);
+      EXPECT_EQ(run.Level()->Rounds(), told::kRounds) << "the magazine is full after the reload";
+      continue;
+    }
+    std::optional<std::pair<int, int>> aim;
+    for (int slot = 0; slot < kSlotCount && !aim; ++slot)
+      if (ImageSprite* w = game.Walker(slot); w && w->Shown && game.State().EnemySlots[slot].WalkFlag == 1)
+        aim = game.Aim(*w, slot);
+    // The first burst empties the magazine into the sky.
+    if (sky_shots < told::kRounds && reloads == 0) {
+      ++sky_shots;
+      aim = std::pair{400, 100};
+    }
+    if (!aim) {
+      game.RunFor(100);
+      continue;
+    }
+    game.ClickPlayfield(aim->first, aim->second);
+    game.RunFor(300);  // the marker's time is over
+  }
+  ASSERT_NE(run.CurrentPhase(), ChallengeRun::Phase::kPlaying) << "level 1 never ended";
+  EXPECT_EQ(run.Level()->Outcome(), LevelOutcome::kCleared);
+  EXPECT_GE(reloads, 1);
+  game.RunFor(2000);
+  ASSERT_EQ(run.CurrentPhase(), ChallengeRun::Phase::kResults);
+  const ResultsView& results = run.Results();
+  EXPECT_TRUE(results.cleared);
+  EXPECT_TRUE(results.next);
+  EXPECT_TRUE(results.new_best);
+  EXPECT_EQ(results.hits, 3) << "level 1 has three soldiers";
+  EXPECT_GE(results.shots - results.shots_that_hit, sky_shots);
+  EXPECT_GT(results.score, 0);
+  const std::string kept = FileText(scratch.path() / "scores.txt");
+  const std::string level1 = FileText(game.program->assets.levels_dir + "/level1.csh");
+  EXPECT_NE(kept.find(LevelKey(level1) + " " + std::to_string(results.score)), std::string::npos) << kept;
+
+  // Enter: the next level, placed a second later.
+  Key(game, kKeyReturn);
+  game.RunFor(1100);
+  EXPECT_EQ(run.CurrentPhase(), ChallengeRun::Phase::kPlaying);
+  EXPECT_EQ(run.Level()->Shots(), 0);
+}
 
 TEST(Challenge, PauseHoldsFramesAndTimersAndResumesExactly) {
   GameHarness game;

@@ -43,11 +43,11 @@ EM_JS(void, js_presented, (), {
 EM_JS(void, js_set_playfield_size, (const char* key), {
   if (Module.gamePage) Module.gamePage.setPlayfieldSize(UTF8ToString(key));
 });
-EM_JS(char*, js_stored_options, (), {
-  return allocateUTF8((Module.gamePage && Module.gamePage.storedOptions()) || "");
+EM_JS(char*, js_stored, (const char* name), {
+  return allocateUTF8((Module.gamePage && Module.gamePage.stored(UTF8ToString(name))) || "");
 });
-EM_JS(void, js_store_options, (const char* text), {
-  if (Module.gamePage) Module.gamePage.storeOptions(UTF8ToString(text));
+EM_JS(void, js_store, (const char* name, const char* text), {
+  if (Module.gamePage) Module.gamePage.store(UTF8ToString(name), UTF8ToString(text));
 });
 // clang-format on
 
@@ -117,12 +117,12 @@ void SetPagePlayfieldSize(const std::string& key) {
   js_set_playfield_size(key.c_str());
 }
 
-std::string StoredOptions() {
-  return Taken(js_stored_options());
+std::string StoredText(const std::string& name) {
+  return Taken(js_stored(name.c_str()));
 }
 
-void StoreOptions(const std::string& text) {
-  js_store_options(text.c_str());
+void StoreText(const std::string& name, const std::string& text) {
+  js_store(name.c_str(), text.c_str());
 }
 
 }  // namespace game

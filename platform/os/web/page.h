@@ -38,9 +38,9 @@ void PagePresented();
 // playfield size ("1:1", "whole", "fit").
 void SetPagePlayfieldSize(const std::string& key);
 
-// The options kept in the browser's local storage for this page; "" when
-// there are none or the storage cannot be used.
-std::string StoredOptions();
-void StoreOptions(const std::string& text);
+// What the game keeps in the browser's local storage for this page under a
+// name ("options", "scores"); "" when there is none or the storage cannot be used.
+std::string StoredText(const std::string& name);
+void StoreText(const std::string& name, const std::string& text);
 
 }  // namespace game

@@ -165,11 +165,12 @@
       size = key;
       layout();
     },
-    storedOptions() {
-      try { return window.localStorage.getItem("game.options") || ""; } catch (e) { return ""; }
+    // What the game keeps in the browser: "options", "scores".
+    stored(name) {
+      try { return window.localStorage.getItem("game." + name) || ""; } catch (e) { return ""; }
     },
-    storeOptions(text) {
-      try { window.localStorage.setItem("game.options", text); } catch (e) { /* kept for this visit */ }
+    store(name, text) {
+      try { window.localStorage.setItem("game." + name, text); } catch (e) { /* kept for this visit */ }
     },
     takeLinkChange() {
       const changed = linkChanged;

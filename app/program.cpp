@@ -37,6 +37,7 @@ Program::Program(Backend& backend, GameAssets loaded) : app(backend), assets(std
   for (int i = 1; i <= 5; ++i) levels.push_back(assets.levels_dir + "/level" + std::to_string(i) + ".csh");
   Challenge = std::make_unique<ChallengeRun>(*MainForm, Scores, std::move(levels));
   Form3->OnModeChange = [this](bool challenge) { Challenge->SetOn(challenge); };
+  app.OnDeactivate = [this] { Challenge->Deactivated(); };
   Form3->OnEditLevel = [this] {
     TEditorForm& editor = Editor();
     editor.OnBack = [this] { Form3->Show(); };

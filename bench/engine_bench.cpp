@@ -5,6 +5,7 @@
 //   FrameStep    the game's own frame step, without the presentation: MoveAll,
 //                SweepDead, FillSurface(0) and DrawAll, with ten walkers of
 //                the sample level walking and a live shot marker
+//   FrameStepWithStrip  the same with Challenge's strip drawn over it
 //   WalkersMove  MoveAll over N walking walkers and a shot marker; the cost per
 //                walker should not grow with N
 //   PixelHit     pixel-exact hit tests of 100x100 and 20x20 pictures against
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/frame_floor.h"
+#include "game/challenge_view.h"
 #include "harness.h"
 #include "rules/shooting.h"
 #include "rules/walker.h"
@@ -84,6 +86,28 @@ void FrameStep(benchmark::State& state) {
   if (!level.Intact()) state.SkipWithError("a walker died or the marker went");
 }
 BENCHMARK(FrameStep);
+
+void FrameStepWithStrip(benchmark::State& state) {
+  static SampleLevel level;
+  if (!level.ready) {
+    state.SkipWithError("the sample level did not come up with ten walkers and a marker");
+    return;
+  }
+  TMainForm& form = level.game.Main();
+  StripPainter painter;
+  StripView strip{"Level 2 of 5", 1230, 4, false, 17'300'000};
+  for (auto _ : state) {
+    // The clock goes down a tenth of a second every six frames.
+    strip.time_left -= 16'667;
+    form.Play.Step();
+    form.DXDraw.FillSurface(0);
+    form.Play.Draw(form.DXDraw.BackSurface());
+    painter.Draw(form.DXDraw.BackSurface(), strip);
+    benchmark::DoNotOptimize(form.DXDraw.BackSurface().row(0));
+  }
+  if (!level.Intact()) state.SkipWithError("a walker died or the marker went");
+}
+BENCHMARK(FrameStepWithStrip);
 
 // --- MoveAll over many walkers ---
 
@@ -248,6 +272,9 @@ void PrintSummary(const Collector& c) {
                 clear, copy_cpu, clear_cpu);
   if (c.Ns("FrameStep") > 0)
     std::printf("frame step: %s; target <= 1.5 x memcpy\n", ratios("FrameStep").c_str());
+  if (c.Ns("FrameStepWithStrip") > 0)
+    std::printf("frame step with Challenge's strip: %s; target <= 1.2 x memcpy\n",
+                ratios("FrameStepWithStrip").c_str());
   for (int n : {10, 100, 1000, 10000}) {
     const std::string name = "WalkersMove/" + std::to_string(n);
     if (const double t = c.Ns(name); t > 0)

@@ -55,6 +55,10 @@ void ChallengeRun::SetOn(bool on) {
   };
 }
 
+void ChallengeRun::Deactivated() {
+  if (on_ && phase_ == Phase::kPlaying) form_.SetPaused(true);
+}
+
 void ChallengeRun::Stop() {
   phase_ = Phase::kIdle;
   level_.reset();
@@ -144,7 +148,7 @@ void ChallengeRun::Frame(Surface& playfield) {
     DrawResults(playfield, results_);
     return;
   }
-  DrawStrip(playfield, {LevelLabel(), level_->Score(), level_->Rounds(), level_->Reloading(), level_->TimeLeft(now)});
+  strip_.Draw(playfield, {LevelLabel(), level_->Score(), level_->Rounds(), level_->Reloading(), level_->TimeLeft(now)});
   if (form_.Paused()) DrawPaused(playfield);
 }
 

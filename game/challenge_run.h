@@ -32,6 +32,10 @@ class ChallengeRun {
   void SetOn(bool on);
   bool On() const { return on_; }
 
+  // The game's window lost the keyboard or was minimised, or the page was
+  // hidden: a level being played pauses.
+  void Deactivated();
+
   enum class Phase { kIdle, kWaiting, kPlaying, kEnding, kResults };
   Phase CurrentPhase() const { return phase_; }
   const ChallengeLevel* Level() const { return level_ ? &*level_ : nullptr; }
@@ -65,6 +69,7 @@ class ChallengeRun {
   int64_t ended_at_ = 0;
   std::vector<int64_t> run_scores_;  // each level's last result in this run
   ResultsView results_;
+  StripPainter strip_;
 };
 
 }  // namespace game

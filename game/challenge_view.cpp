@@ -60,15 +60,7 @@ std::vector<Button> Buttons(const ResultsView& results) {
   return buttons;
 }
 
-}  // namespace
-
-std::string ClockTenths(int64_t microseconds) {
-  const int64_t tenths = std::max<int64_t>(microseconds, 0) / 100'000;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-}
-
-void DrawStrip(Surface& playfield, const StripView& strip) {
-  Shade(playfield, {0, 0, kPlayfieldWidth, kStripHeight});
+void DrawStripLettering(Surface& playfield, const StripView& strip) {
   Text(playfield, strip.level, {10, 5, 250, kStripHeight}, kText, 11);
   Text(playfield, "Score " + std::to_string(strip.score), {250, 5, 430, kStripHeight}, kText, 11);
   // The rounds: a cartridge for each one left, an empty outline for each one fired.
@@ -88,6 +80,32 @@ void DrawStrip(Surface& playfield, const StripView& strip) {
   const Pixel clock = strip.time_left < 5'000'000 ? kBad : kText;
   Text(playfield, "Time " + ClockTenths(strip.time_left), {640, 5, kPlayfieldWidth - 10, kStripHeight}, clock, 11,
        TextAlign::kRight);
+}
+
+}  // namespace
+
+std::string ClockTenths(int64_t microseconds) {
+  const int64_t tenths = std::max<int64_t>(microseconds, 0) / 100'000;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+void StripPainter::Draw(Surface& playfield, const StripView& strip) {
+  // The strip shows a tenth of a second at a time.
+  StripView shown = strip;
+  shown.time_left = strip.time_left / 100'000;
+  if (shown_ != shown) {
+    shown_ = shown;
+    constexpr Pixel kBlank = Rgb(1, 2, 3);  // no colour of the lettering
+    Surface letters(kPlayfieldWidth, kStripHeight, kBlank);
+    DrawStripLettering(letters, strip);
+    ink_.clear();
+    for (int y = 0; y < kStripHeight; ++y)
+      for (int x = 0; x < kPlayfieldWidth; ++x)
+        if (letters.At(x, y) != kBlank) ink_.emplace_back(y * kPlayfieldWidth + x, letters.At(x, y));
+  }
+  Shade(playfield, {0, 0, kPlayfieldWidth, kStripHeight});
+  if (playfield.width() < kPlayfieldWidth || playfield.height() < kStripHeight) return;
+  for (const auto& [at, colour] : ink_) playfield.row(at / kPlayfieldWidth)[at % kPlayfieldWidth] = colour;
 }
 
 void DrawResults(Surface& playfield, const ResultsView& r) {

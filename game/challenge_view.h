@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,19 @@ struct StripView {
   int rounds = 0;
   bool reloading = false;
   int64_t time_left = 0;  // microseconds
+  bool operator==(const StripView&) const = default;
 };
-void DrawStrip(Surface& playfield, const StripView& strip);
+
+// Draws the strip every frame; its lettering is laid out again only when
+// what it says changes (the clock, in tenths of a second).
+class StripPainter {
+ public:
+  void Draw(Surface& playfield, const StripView& strip);
+
+ private:
+  std::optional<StripView> shown_;
+  std::vector<std::pair<int, Pixel>> ink_;  // pixel index in the strip, colour
+};
 
 enum class ResultsButton { kNone, kNext, kRetry, kMenu };
 

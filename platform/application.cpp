@@ -151,6 +151,9 @@ void Application::Dispatch(const Event& event, bool modal) {
     case EventType::kWindowExpose:
       if (form) form->Invalidate();
       break;
+    case EventType::kWindowInactive:
+      if (OnDeactivate) Guard(OnDeactivate);
+      break;
     case EventType::kMouseDown:
     case EventType::kMouseUp:
     case EventType::kMouseMove:

@@ -60,6 +60,9 @@ class Application : public TimerList {
   void NoteActive(Form* form) { last_active_ = form; }
 
   void AddIdleHandler(IdleHandler handler) { idle_handlers_.push_back(std::move(handler)); }
+  // Runs when the game's window loses the keyboard or is minimised, or the
+  // page is hidden.
+  std::function<void()> OnDeactivate;
 
   // A further source of events besides the backend (the activation endpoint).
   // Each loop pass polls it until it returns false, at most 16 times, so a

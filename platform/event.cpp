@@ -18,6 +18,8 @@ uint32_t MessageNumber(const Event& e) {
       return 0x0010;
     case EventType::kWindowExpose:
       return 0x000F;
+    case EventType::kWindowInactive:
+      return 0x0008;  // the keyboard went elsewhere
     case EventType::kMessage:
       return e.number;
     case EventType::kQuit:

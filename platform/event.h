@@ -20,6 +20,7 @@ enum class EventType {
   kKeyDown,
   kWindowClose,   // the window manager asks the window to close
   kWindowExpose,  // the window must be repainted
+  kWindowInactive,  // the window lost the keyboard or was minimised, or the page was hidden
   kMessage,       // a numbered message from another program (see the activator)
   kQuit,          // the process is asked to end (signals, session end)
 };

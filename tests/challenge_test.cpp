@@ -331,5 +331,25 @@ TEST(Challenge, PauseHoldsFramesAndTimersAndResumesExactly) {
   EXPECT_TRUE(game.Walker(slot)->Shown);
 }
 
+TEST(Challenge, LosingTheWindowPausesALevelBeingPlayed) {
+  GameHarness game;
+  game.program->StartInChallenge();
+  game.RunFor(100);
+  game.ClickButton(game.Start().SpeedButton1);
+  game.RunFor(1100);
+  ASSERT_EQ(game.program->Challenge->CurrentPhase(), ChallengeRun::Phase::kPlaying);
+  Event inactive;
+  inactive.type = EventType::kWindowInactive;
+  inactive.window = game.Main().Window();
+  game.backend.Post(inactive, game.Now());
+  game.RunFor(50);
+  EXPECT_TRUE(game.Main().Paused());
+  // A click on the playfield goes on, and is no shot.
+  game.ClickPlayfield(400, 100);
+  game.RunFor(50);
+  EXPECT_FALSE(game.Main().Paused());
+  EXPECT_EQ(game.program->Challenge->Level()->Shots(), 0);
+}
+
 }  // namespace
 }  // namespace game::testing

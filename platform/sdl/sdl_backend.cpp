@@ -575,6 +575,10 @@ class SdlBackend : public Backend {
           out.type = EventType::kWindowExpose;
           return true;
         }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          out.type = EventType::kWindowInactive;
+          return true;
+        }
         if (e.window.event == SDL_WINDOWEVENT_ENTER) UpdateCursor();
         return false;
       case SDL_MOUSEMOTION:

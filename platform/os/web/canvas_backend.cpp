@@ -159,9 +159,13 @@ class CanvasBackend : public Backend {
     const bool hidden = e->hidden != 0;
     if (hidden == backend->hidden_) return EM_FALSE;
     const int64_t now = backend->PageClock();
-    if (hidden)
+    if (hidden) {
       backend->hidden_at_ = now;
-    else
+      Event inactive;
+      inactive.type = EventType::kWindowInactive;
+      inactive.window = backend->Front();
+      backend->pending_.push_back(inactive);
+    } else
       backend->time_hidden_ += now - backend->hidden_at_;
     backend->hidden_ = hidden;
     return EM_FALSE;

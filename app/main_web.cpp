@@ -118,6 +118,12 @@ int main() {
   game::Program& program = *web->program;
   program.Scores.LoadText(game::StoredText("scores"));
   program.Scores.OnRecord = [&program] { game::StoreText("scores", program.Scores.Text()); };
+  auto mode_changed = std::move(program.Form3->OnModeChange);
+  program.Form3->OnModeChange = [mode_changed](bool challenge) {
+    mode_changed(challenge);
+    game::SetPageChallenge(challenge);
+  };
+  game::SetPageChallenge(program.Challenge->On());
   if (game::FragmentParameter(game::PageFragment(), "mode") == "challenge") program.StartInChallenge();
   // The editor's links open this page; what it saves is downloaded.
   game::TEditorForm& editor = web->program->Editor();

@@ -5,6 +5,7 @@
 //   node web_test.mjs PAGE_DIR
 //
 // Needs puppeteer-core (npm ci in this folder) and Debian's chromium.
+import crypto from "node:crypto";
 import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
@@ -234,6 +235,36 @@ function listenToTheSound() {
   };
 }
 
+// Shoots a little ahead of the one walker on the playfield, into its path:
+// the shot's mark stays a quarter of a second, so the walker walks into it
+// even when the shot lands late on a busy machine. A miss is tried again.
+// `fire(x, y)` shoots; `reload`, when given, runs after every sixth shot.
+// Only changes inside `within` count. True once a shot broke the walker up.
+async function shootTheWalker(game, { fire, reload = null, within = null }) {
+  for (let shot = 0; shot < 12; ++shot) {
+    if (reload && shot > 0 && shot % 6 === 0) await reload();
+    const a = await game.changed(within);
+    await sleep(60);
+    const b = await game.changed(within);
+    const dir = Math.sign(b.cx - a.cx);
+    const x = dir > 0 ? b.x1 + 12 : b.x0 - 12;
+    if (dir === 0 || x < 10 || x > 570) {  // about to turn at an edge
+      await sleep(300);
+      continue;
+    }
+    await fire(x, Math.round(b.y0 + (b.y1 - b.y0) * 0.4));
+    await sleep(350);
+    const c = await game.changed(within);
+    await sleep(150);
+    const d = await game.changed(within);
+    if (process.env.DEBUG) console.log(JSON.stringify({ a, b, x, c, d }));
+    // It stopped walking (it would have gone 20 pixels and more); its
+    // pieces change shape as it breaks up.
+    if (d.n > 0 && Math.abs(d.cx - c.cx) < 12) return true;
+  }
+  return false;
+}
+
 // ---- The cases ----------------------------------------------------------------
 const cases = {
   async "the page loads and shows the start screen"(game, url) {
@@ -306,30 +337,7 @@ const cases = {
       return d.n > 200 ? d : null;
     });
     if (!seen) return;
-    // Shoot a little ahead of the walker, into its path: the shot's mark
-    // stays a quarter of a second, so the walker walks into it even when the
-    // click lands late on a busy machine. A miss is tried again.
-    let hit = false;
-    for (let shot = 0; shot < 12 && !hit; ++shot) {
-      const a = await game.changed();
-      await sleep(60);
-      const b = await game.changed();
-      const dir = Math.sign(b.cx - a.cx);
-      const x = dir > 0 ? b.x1 + 12 : b.x0 - 12;
-      if (dir === 0 || x < 10 || x > 570) {  // about to turn at an edge
-        await sleep(300);
-        continue;
-      }
-      await game.click(x, Math.round(b.y0 + (b.y1 - b.y0) * 0.4));
-      await sleep(350);
-      const c = await game.changed();
-      await sleep(150);
-      const d = await game.changed();
-      // It stopped walking (it would have gone 20 pixels and more); its
-      // pieces change shape as it breaks up.
-      hit = d.n > 0 && Math.abs(d.cx - c.cx) < 12;
-      if (process.env.DEBUG) console.log(JSON.stringify({ a, b, x, c, d }));
-    }
+    const hit = await shootTheWalker(game, { fire: (x, y) => game.click(x, y) });
     check(hit, "no shot broke the walker up");
     // The shot's mark and the broken walker are gone a second later.
     const gone = await waitFor("the walker to vanish", 3000, async () => (await game.changed()).n === 0);
@@ -491,6 +499,73 @@ const cases = {
     await game.page.tap("#menu-button");
     const back = await waitFor("the start screen", 3000, async () => differing(await game.pixels(), start).n < 2000);
     check(back, "the menu button did not bring back the start screen");
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+  },
+
+  async "Challenge by mouse: a linked level cleared, its best kept in the browser, Esc back"(game, url) {
+    await game.open(`${url}#mode=challenge&level=${base64url(ONE_WALKER)}`);
+    const start = await waitFor("the start screen", 5000, () => startScreenShown(game));
+    await game.clickButton(BUTTONS.loadGame);
+    await sleep(1300);
+    await game.keepBackground();
+    // Below the strip along the top, whose clock changes all the time.
+    const field = { x0: 0, y0: 30, x1: 800, y1: 600 };
+    check(await waitFor("the walker", 3000, async () => (await game.changed(field)).n > 200), "no walker came");
+    // The strip: the sky behind it is darkened.
+    const px = await game.pixels();
+    const brightness = (y0, y1) => {
+      let sum = 0;
+      for (let y = y0; y < y1; ++y) for (let x = 0; x < W; ++x) for (let k = 0; k < 3; ++k) sum += px[(y * W + x) * 4 + k];
+      return sum / ((y1 - y0) * W * 3);
+    };
+    check(brightness(2, 24) < brightness(40, 62) / 2, "no strip along the top of the playfield");
+    const hit = await shootTheWalker(game, {
+      within: field,
+      fire: (x, y) => game.click(x, y),
+      reload: async () => { await game.click(400, 100, "right"); await sleep(450); },
+    });
+    check(hit, "no shot hit the walker");
+    const key = crypto.createHash("sha256").update(Buffer.from(ONE_WALKER, "latin1")).digest("hex");
+    const kept = await waitFor("the best score in the browser", 4000, async () => {
+      const scores = await game.page.evaluate(() => localStorage.getItem("game.scores")) || "";
+      return new RegExp(`^${key} [1-9][0-9]*$`, "m").test(scores) ? scores : null;
+    });
+    check(kept, "the level's best score was not kept in the local storage");
+    // Esc on the results: the start screen.
+    await game.page.keyboard.press("Escape");
+    check(await waitFor("the start screen", 3000, async () => differing(await game.pixels(), start).n < 2000),
+          "Esc on the results did not bring back the start screen");
+    check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
+  },
+
+  async "Challenge on a phone: taps shoot, the pause button holds the walker, a tap goes on"(game, url) {
+    await game.page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+    await game.open(`${url}#mode=challenge&level=${base64url(ONE_WALKER)}`);
+    await waitFor("the start screen", 5000, () => startScreenShown(game));
+    await game.tap(BUTTONS.loadGame.x + 160, BUTTONS.loadGame.y + 40);
+    check(await waitFor("the pause button", 2000, () => game.visible("#pause-button")), "no pause button in Challenge");
+    await sleep(1300);
+    await game.keepBackground();
+    const field = { x0: 0, y0: 30, x1: 800, y1: 600 };
+    check(await waitFor("the walker", 3000, async () => (await game.changed(field)).n > 200), "no walker came");
+    await game.page.tap("#pause-button");
+    await sleep(200);
+    const a = await game.changed(field);
+    await sleep(600);
+    const b = await game.changed(field);
+    check(a.n > 0 && a.cx === b.cx && a.n === b.n, `the walker moved while paused (${a.cx} then ${b.cx})`);
+    await game.tap(400, 100);  // goes on; no shot
+    await sleep(300);
+    const c = await game.changed(field);
+    await sleep(150);
+    const d = await game.changed(field);
+    check(c.cx !== d.cx || c.n !== d.n, "the walker did not go on after the tap");
+    const hit = await shootTheWalker(game, {
+      within: field,
+      fire: (x, y) => game.tap(x, y),
+      reload: async () => { await game.page.tap("#reload-button"); await sleep(450); },
+    });
+    check(hit, "no tap hit the walker");
     check(game.errors.length === 0, `console errors: ${game.errors.join(" | ")}`);
   },
 

@@ -63,6 +63,13 @@ class CanvasBackend : public Backend {
         pending_.push_back(alt_m);
         break;
       }
+      case PagePress::kPause: {
+        Event p;
+        p.type = EventType::kKeyDown;
+        p.key = 'P';
+        pending_.push_back(p);
+        break;
+      }
       case PagePress::kNone:
         break;
     }
@@ -163,7 +170,6 @@ class CanvasBackend : public Backend {
       backend->hidden_at_ = now;
       Event inactive;
       inactive.type = EventType::kWindowInactive;
-      inactive.window = backend->Front();
       backend->pending_.push_back(inactive);
     } else
       backend->time_hidden_ += now - backend->hidden_at_;

@@ -37,6 +37,9 @@ EM_JS(int, js_take_link_change, (), {
 EM_JS(int, js_take_press, (), {
   return Module.gamePage ? Module.gamePage.takePress() : 0;
 });
+EM_JS(void, js_set_challenge, (int on), {
+  if (Module.gamePage) Module.gamePage.setChallenge(on !== 0);
+});
 EM_JS(void, js_presented, (), {
   if (Module.gamePage) Module.gamePage.presented();
 });
@@ -104,9 +107,15 @@ PagePress TakePagePress() {
       return PagePress::kReload;
     case 2:
       return PagePress::kMenu;
+    case 3:
+      return PagePress::kPause;
     default:
       return PagePress::kNone;
   }
+}
+
+void SetPageChallenge(bool on) {
+  js_set_challenge(on ? 1 : 0);
 }
 
 void PagePresented() {

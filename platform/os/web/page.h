@@ -29,8 +29,10 @@ bool TakeLinkChange();
 
 // The page's own buttons for touch screens, pressed since the last call,
 // one at a time.
-enum class PagePress { kNone, kReload, kMenu };
+enum class PagePress { kNone, kReload, kMenu, kPause };
 PagePress TakePagePress();
+// Challenge has a pause button for touch screens; Classic has none.
+void SetPageChallenge(bool on);
 
 // The canvas holds a new picture: the page shows it at its size.
 void PagePresented();

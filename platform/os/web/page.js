@@ -63,10 +63,12 @@
   fullscreenButton.onclick = toggleFullscreen;
 
   // ---- Touch screens ----------------------------------------------------------------
-  // Their buttons stand for the right mouse button and Alt+M.
+  // Their buttons stand for the right mouse button, Alt+M and, in Challenge, P.
   const presses = [];
   document.getElementById("reload-button").onclick = () => presses.push(1);
   document.getElementById("menu-button").onclick = () => presses.push(2);
+  const pauseButton = document.getElementById("pause-button");
+  pauseButton.onclick = () => presses.push(3);
   const touchScreen = () => document.body.classList.add("touch");
   if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) touchScreen();
   window.addEventListener("touchstart", touchScreen, { capture: true, passive: true });
@@ -178,6 +180,7 @@
       return changed ? 1 : 0;
     },
     takePress() { return presses.shift() || 0; },
+    setChallenge(on) { pauseButton.hidden = !on; },
     // `entries`: [label, path] of each level offered; `naming`: 0 no name
     // field, 1 a new level's name, 2 only the name to save as.
     openChooser(title, entries, nameMode, name, uploads) {

@@ -196,11 +196,11 @@ click_at() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-# start_game BINARY: starts it silently, with its stderr kept and its
-# settings in a folder of its own ($shot_dir/data/game), not the user's.
+# start_game BINARY [ARG...]: starts it silently, with its stderr kept and
+# its settings in a folder of its own ($shot_dir/data/game), not the user's.
 start_game() {
   shot_dir=${shot_dir:-$(mktemp -d)}
-  XDG_DATA_HOME="$shot_dir/data" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$1" 2>"$shot_dir/stderr" &
+  XDG_DATA_HOME="$shot_dir/data" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$@" 2>"$shot_dir/stderr" &
   game_pid=$!
 }
 

@@ -295,6 +295,61 @@ TEST(Challenge, LevelOnePlayedToItsResultsWithBurstsAndReloadsKeepsItsBest) {
   EXPECT_EQ(run.Level()->Shots(), 0);
 }
 
+// A player who shoots at a walker whenever there is one to hit and reloads
+// whenever the magazine is empty, until the level ends.
+void HuntUntilTheLevelEnds(GameHarness& game, ChallengeRun& run) {
+  for (int round = 0; round < 2000 && run.CurrentPhase() == ChallengeRun::Phase::kPlaying; ++round) {
+    if (run.Level()->Rounds() == 0) {
+      game.ClickPlayfield(400, 100, MouseButton::kRight);
+      game.RunFor(400);
+      continue;
+    }
+    std::optional<std::pair<int, int>> aim;
+    for (int slot = 0; slot < kSlotCount && !aim; ++slot)
+      if (ImageSprite* w = game.Walker(slot); w && w->Shown && game.State().EnemySlots[slot].WalkFlag == 1)
+        aim = game.Aim(*w, slot);
+    if (!aim) {
+      game.RunFrames(1);
+      continue;
+    }
+    game.ClickPlayfield(aim->first, aim->second);
+    game.RunFrames(2);
+  }
+}
+
+TEST(Challenge, NewGamePlaysTheFiveLevelsToTheTotal) {
+  Scratch scratch;
+  GameHarness game;
+  game.program->UseScoresFile((scratch.path() / "scores.txt").string());
+  game.program->StartInChallenge();
+  ChallengeRun& run = *game.program->Challenge;
+  game.RunFor(100);
+  game.ClickButton(game.Start().SpeedButton1);  // New Game
+  int64_t total = 0;
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    game.RunFor(1100);
+    ASSERT_EQ(run.CurrentPhase(), ChallengeRun::Phase::kPlaying);
+    HuntUntilTheLevelEnds(game, run);
+    ASSERT_EQ(run.Level()->Outcome(), LevelOutcome::kCleared);
+    EXPECT_EQ(run.Level()->Hits(), run.Level()->Soldiers());
+    game.RunFor(1500);
+    ASSERT_EQ(run.CurrentPhase(), ChallengeRun::Phase::kResults);
+    total += run.Results().score;
+    EXPECT_EQ(run.Results().next, level < 5);
+    EXPECT_EQ(run.Results().run_over, level == 5);
+    if (level < 5) Key(game, kKeyReturn);
+  }
+  EXPECT_EQ(run.Results().total, total);
+  EXPECT_TRUE(run.Results().new_best_total);
+  EXPECT_NE(FileText(scratch.path() / "scores.txt").find("total " + std::to_string(total) + "\n"), std::string::npos);
+  // Enter after the last level: back to the start screen.
+  Key(game, kKeyReturn);
+  game.RunFor(200);
+  EXPECT_EQ(run.CurrentPhase(), ChallengeRun::Phase::kIdle);
+  EXPECT_TRUE(game.Start().Visible());
+}
+
 TEST(Challenge, PauseHoldsFramesAndTimersAndResumesExactly) {
   GameHarness game;
   game.program->StartInChallenge();

@@ -13,9 +13,6 @@ game=$1 activate=$2 wine_run=$3 prefix=$4
 
 source "$(dirname "$0")/lib/wine.sh"
 
-# How Windows programs under Wine name a Linux path.
-windows_path() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
-
 # The first sample level: three walkers at y 380, coming on after 0.5, 2.5
 # and 4 seconds.
 level=$(dirname "$game")/assets/levels/level1.csh
@@ -29,24 +26,6 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$(windows_path "$sound") \
 game_pid=$!
 
 wait_start_screen
-
-# xdotool gives up when a window vanishes while it looks, as Wine's passing
-# windows do: a failed look is "not yet", and the dialog counts as gone only
-# when two looks a moment apart miss it. The first dialog of a new Wine
-# folder is slow to come.
-find_dialog() { dialog=$(dialog_windows | tail -n 1) && [[ -n $dialog ]]; }
-dialog_gone() { ! find_dialog && sleep 0.3 && ! find_dialog; }
-# open_dialog: "Load Game" (the second button), then a second later the
-# Windows dialog, with the keyboard once it has settled: keys sent while it
-# still fills its folder view may be lost.
-open_dialog() {
-  press_button load "$window"
-  poll 60 find_dialog || fail "no open dialog"
-  sleep 1
-  # A dialog window Wine was only passing through may be gone again: the
-  # keys then go where the dialog has its focus.
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog" 2>/dev/null || true
-}
 
 # Cancelled, the dialog gives the keyboard back to the game at once: Alt+M,
 # with no click first, brings back the start screen.
@@ -63,24 +42,6 @@ xdotool type --delay 50 "$(windows_path "$level")"
 xdotool key Return
 poll 20 dialog_gone || fail "the dialog did not close"
 
-# The walkers' red vests, rows 18 to 43 of their pictures: a walker at y 380
-# shows its vest from y 398 to 423. Each column of that band is reduced to
-# how much of it is vest red; the columns fall into clusters, a gap of 40
-# pixels parting two walkers. Prints "weight meanx" for each, left to right.
-vest_top=398 vest_rows=26
-vests() {
-  import -window "$main" -crop "800x$vest_rows+0+$vest_top" +repage png:- 2>/dev/null |
-    convert - -channel R -threshold 58.8% -channel GB -negate -threshold 72.5% +channel \
-      -separate -evaluate-sequence min -scale 800x1! -depth 8 txt:- |
-    awk -F'[ ,:()]+' '
-      function flush() { if (n) printf "%d %d\n", n, sx / n; n = sx = 0 }
-      NR == 1 || $3 == 0 { next }
-      n && $1 > last + 40 { flush() }
-      { n += $3; sx += $1 * $3; last = $1 }
-      END { flush() }'
-}
-# walkers: how many walkers the vests show (a walker's vest weighs about 1100).
-walkers() { vests | awk '$1 > 400 {w++} END {print w + 0}'; }
 # The first walker comes on alone; the others follow it.
 on=0
 first_on() { on=$(walkers) && (( on >= 1 )); }

@@ -60,26 +60,33 @@ std::vector<Button> Buttons(const ResultsView& results) {
   return buttons;
 }
 
-void DrawStripLettering(Surface& playfield, const StripView& strip) {
-  Text(playfield, strip.level, {10, 5, 250, kStripHeight}, kText, 11);
-  Text(playfield, "Score " + std::to_string(strip.score), {250, 5, 430, kStripHeight}, kText, 11);
+constexpr Rect kStripLeft{0, 0, 640, kStripHeight};   // level, score, rounds
+constexpr Rect kStripClock{640, 0, kPlayfieldWidth, kStripHeight};
+constexpr Pixel kBlank = Rgb(1, 2, 3);  // no colour of the lettering
+
+void DrawStripLeft(Surface& canvas, const StripView& strip) {
+  Text(canvas, strip.level, {10, 5, 250, kStripHeight}, kText, 11);
+  Text(canvas, "Score " + std::to_string(strip.score), {250, 5, 430, kStripHeight}, kText, 11);
   // The rounds: a cartridge for each one left, an empty outline for each one fired.
   for (int i = 0; i < 6; ++i) {
     const Rect r{440 + i * 14, 5, 440 + i * 14 + 8, kStripHeight - 5};
     if (i < strip.rounds) {
-      playfield.FillRect(r, kBrass);
-      playfield.FillRect({r.left, r.top, r.right, r.top + 4}, Rgb(150, 110, 60));
+      canvas.FillRect(r, kBrass);
+      canvas.FillRect({r.left, r.top, r.right, r.top + 4}, Rgb(150, 110, 60));
     } else {
-      playfield.FillRect({r.left, r.top, r.right, r.top + 1}, kDim);
-      playfield.FillRect({r.left, r.bottom - 1, r.right, r.bottom}, kDim);
-      playfield.FillRect({r.left, r.top, r.left + 1, r.bottom}, kDim);
-      playfield.FillRect({r.right - 1, r.top, r.right, r.bottom}, kDim);
+      canvas.FillRect({r.left, r.top, r.right, r.top + 1}, kDim);
+      canvas.FillRect({r.left, r.bottom - 1, r.right, r.bottom}, kDim);
+      canvas.FillRect({r.left, r.top, r.left + 1, r.bottom}, kDim);
+      canvas.FillRect({r.right - 1, r.top, r.right, r.bottom}, kDim);
     }
   }
-  if (strip.reloading) Text(playfield, "Reloading", {530, 5, 640, kStripHeight}, kBrass, 11);
-  const Pixel clock = strip.time_left < 5'000'000 ? kBad : kText;
-  Text(playfield, "Time " + ClockTenths(strip.time_left), {640, 5, kPlayfieldWidth - 10, kStripHeight}, clock, 11,
-       TextAlign::kRight);
+  if (strip.reloading) Text(canvas, "Reloading", {530, 5, 640, kStripHeight}, kBrass, 11);
+}
+
+void DrawStripClock(Surface& canvas, int64_t time_left) {
+  const Pixel clock = time_left < 5'000'000 ? kBad : kText;
+  Text(canvas, "Time " + ClockTenths(time_left), {kStripClock.left, 5, kPlayfieldWidth - 10, kStripHeight}, clock,
+       11, TextAlign::kRight);
 }
 
 }  // namespace
@@ -90,22 +97,32 @@ std::string ClockTenths(int64_t microseconds) {
 }
 
 void StripPainter::Draw(Surface& playfield, const StripView& strip) {
-  // The strip shows a tenth of a second at a time.
-  StripView shown = strip;
-  shown.time_left = strip.time_left / 100'000;
-  if (shown_ != shown) {
-    shown_ = shown;
-    constexpr Pixel kBlank = Rgb(1, 2, 3);  // no colour of the lettering
-    Surface letters(kPlayfieldWidth, kStripHeight, kBlank);
-    DrawStripLettering(letters, strip);
-    ink_.clear();
-    for (int y = 0; y < kStripHeight; ++y)
-      for (int x = 0; x < kPlayfieldWidth; ++x)
-        if (letters.At(x, y) != kBlank) ink_.emplace_back(y * kPlayfieldWidth + x, letters.At(x, y));
+  if (letters_.width() == 0) letters_ = Surface(kPlayfieldWidth, kStripHeight, kBlank);
+  StripView left = strip;
+  left.time_left = 0;
+  if (left_said_ != left) {
+    left_said_ = left;
+    Letter(kStripLeft, [&](Surface& s) { DrawStripLeft(s, strip); }, left_ink_);
+  }
+  // The clock shows a tenth of a second at a time.
+  if (const int64_t tenths = strip.time_left / 100'000; clock_said_ != tenths) {
+    clock_said_ = tenths;
+    Letter(kStripClock, [&](Surface& s) { DrawStripClock(s, strip.time_left); }, clock_ink_);
   }
   Shade(playfield, {0, 0, kPlayfieldWidth, kStripHeight});
   if (playfield.width() < kPlayfieldWidth || playfield.height() < kStripHeight) return;
-  for (const auto& [at, colour] : ink_) playfield.row(at / kPlayfieldWidth)[at % kPlayfieldWidth] = colour;
+  for (const auto* ink : {&left_ink_, &clock_ink_})
+    for (const auto& [at, colour] : *ink) playfield.row(at / kPlayfieldWidth)[at % kPlayfieldWidth] = colour;
+}
+
+void StripPainter::Letter(Rect area, const std::function<void(Surface&)>& draw,
+                          std::vector<std::pair<int, Pixel>>& ink) {
+  letters_.FillRect(area, kBlank);
+  draw(letters_);
+  ink.clear();
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (letters_.At(x, y) != kBlank) ink.emplace_back(y * kPlayfieldWidth + x, letters_.At(x, y));
 }
 
 void DrawResults(Surface& playfield, const ResultsView& r) {

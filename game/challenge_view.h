@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <string>
@@ -22,15 +23,22 @@ struct StripView {
   bool operator==(const StripView&) const = default;
 };
 
-// Draws the strip every frame; its lettering is laid out again only when
-// what it says changes (the clock, in tenths of a second).
+// Draws the strip every frame; each part of its lettering is laid out again
+// only when what it says changes: the clock ten times a second, the rest
+// with a shot, a hit or a reload.
 class StripPainter {
  public:
   void Draw(Surface& playfield, const StripView& strip);
 
  private:
-  std::optional<StripView> shown_;
-  std::vector<std::pair<int, Pixel>> ink_;  // pixel index in the strip, colour
+  using Ink = std::vector<std::pair<int, Pixel>>;  // pixel index in the strip, colour
+  // Draws a part of the lettering afresh within `area` and takes its ink.
+  void Letter(Rect area, const std::function<void(Surface&)>& draw, Ink& ink);
+
+  Surface letters_;  // the lettering on a blank ground
+  std::optional<StripView> left_said_;
+  std::optional<int64_t> clock_said_;  // tenths of a second
+  Ink left_ink_, clock_ink_;
 };
 
 enum class ResultsButton { kNone, kNext, kRetry, kMenu };

@@ -145,8 +145,7 @@ void TMainForm::startupTimer() {
   if (!pending_level_.empty()) {
     ShowAfterwards show{*this};
     const std::string file = std::exchange(pending_level_, std::string());
-    LoadLevelFile(Play, file, PlayNow());
-    if (OnLevelPlaced) OnLevelPlaced(file);
+    LoadAndTell(file, [&] { LoadLevelFile(Play, file, PlayNow()); });
     return;
   }
   // The loop waits for the dialog as one of its states; the load follows.
@@ -154,10 +153,22 @@ void TMainForm::startupTimer() {
   ShowAfterwards show_if_not_started{*this, &started};
   OpenDialog1.ExecuteThen([this](bool chosen) {
     ShowAfterwards show{*this};
-    LoadChosenLevel(Play, OpenDialog1, chosen, PlayNow());
-    if (chosen && OnLevelPlaced) OnLevelPlaced(OpenDialog1.FileName);
+    if (!chosen) return;
+    LoadAndTell(OpenDialog1.FileName, [&] { LoadChosenLevel(Play, OpenDialog1, chosen, PlayNow()); });
   });
   started = true;
+}
+
+void TMainForm::LoadAndTell(const std::string& file, const std::function<void()>& load) {
+  // A load stopped by a missing picture has placed the soldiers before it:
+  // they are the level that is played.
+  try {
+    load();
+  } catch (...) {
+    if (OnLevelPlaced) OnLevelPlaced(file);
+    throw;
+  }
+  if (OnLevelPlaced) OnLevelPlaced(file);
 }
 
 void TMainForm::NewGame() {

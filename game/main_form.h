@@ -100,6 +100,8 @@ class TMainForm : public Form {
 
  private:
   void StartAfresh();
+  // Runs `load` (a level file's), then OnLevelPlaced, however the load ends.
+  void LoadAndTell(const std::string& file, const std::function<void()>& load);
   // Plays the play's new events and keeps PlayTimers due with its next timer.
   void AfterPlay();
   void KeepPlayTimersDue();

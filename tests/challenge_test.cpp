@@ -350,6 +350,22 @@ TEST(Challenge, NewGamePlaysTheFiveLevelsToTheTotal) {
   EXPECT_TRUE(game.Start().Visible());
 }
 
+TEST(Challenge, ALevelStoppedByAMissingPictureIsPlayedWithTheSoldiersPlacedBeforeIt) {
+  GameHarness game;
+  game.program->StartInChallenge();
+  game.RunFor(100);
+  const std::string file =
+      WriteLevel("challenge-missing", {"1", "Menr", "100", "420", "100", "Nobody", "300", "420", "100"});
+  game.backend.ScriptDialog(file);
+  game.ClickButton(game.Start().SpeedButton2);  // Load Game
+  game.RunFor(3000);
+  ASSERT_FALSE(game.backend.ErrorReports().empty());
+  EXPECT_EQ(game.backend.ErrorReports().front().text, "Image 'Nobody' not found.");
+  ChallengeRun& run = *game.program->Challenge;
+  ASSERT_EQ(run.CurrentPhase(), ChallengeRun::Phase::kPlaying);
+  EXPECT_EQ(run.Level()->Soldiers(), 1);
+}
+
 TEST(Challenge, PauseHoldsFramesAndTimersAndResumesExactly) {
   GameHarness game;
   game.program->StartInChallenge();

@@ -519,6 +519,20 @@ const cases = {
       return sum / ((y1 - y0) * W * 3);
     };
     check(brightness(2, 24) < brightness(40, 62) / 2, "no strip along the top of the playfield");
+    // Another tab in front: the level pauses, and shows it when the tab is back.
+    const other = await game.page.browser().newPage();
+    await other.bringToFront();
+    await sleep(500);
+    await game.page.bringToFront();
+    await other.close();
+    const paused = await waitFor("the Paused band", 2000, async () => {
+      const p = await game.pixels();
+      let sum = 0;
+      for (let x = 0; x < W; ++x) for (let k = 0; k < 3; ++k) sum += p[(330 * W + x) * 4 + k];
+      return sum / (W * 3) < 60;
+    });
+    check(paused, "a hidden tab did not pause the level");
+    await game.click(400, 100);  // goes on, and is no shot
     const hit = await shootTheWalker(game, {
       within: field,
       fire: (x, y) => game.click(x, y),

@@ -48,34 +48,6 @@ std::wstring FilterOf(const std::string& pattern) {
   return filter;
 }
 
-// The dialog has no owner, so a window manager may stack it beneath the game
-// window when it maps it. For its first two seconds the dialog takes the front
-// back whenever it is not there.
-constexpr UINT_PTR kFrontTimer = 1;
-constexpr UINT kFrontCheck = 100;  // ms
-constexpr int kFrontChecks = 20;
-
-UINT_PTR CALLBACK KeepInFront(HWND hook, UINT message, WPARAM, LPARAM) {
-  // The hook's window is a child of the dialog itself.
-  const HWND dialog = GetParent(hook);
-  if (message == WM_INITDIALOG) {
-    SetPropW(hook, L"checks", reinterpret_cast<HANDLE>(static_cast<intptr_t>(kFrontChecks)));
-    SetTimer(hook, kFrontTimer, kFrontCheck, nullptr);
-  } else if (message == WM_TIMER) {
-    const intptr_t left = reinterpret_cast<intptr_t>(GetPropW(hook, L"checks")) - 1;
-    SetPropW(hook, L"checks", reinterpret_cast<HANDLE>(left));
-    if (left <= 0) KillTimer(hook, kFrontTimer);
-    if (dialog && GetForegroundWindow() != dialog) {
-      BringWindowToTop(dialog);
-      SetForegroundWindow(dialog);
-    }
-  } else if (message == WM_DESTROY) {
-    KillTimer(hook, kFrontTimer);
-    RemovePropW(hook, L"checks");
-  }
-  return 0;
-}
-
 void ShowDialog(const std::shared_ptr<DialogRun>& run, const DialogText& text) {
   run->thread_id = GetCurrentThreadId();
   // The dialog's folder views are COM objects of this thread.
@@ -98,9 +70,7 @@ void ShowDialog(const std::shared_ptr<DialogRun>& run, const DialogText& text) {
   ofn.lpstrTitle = text.title.c_str();
   ofn.lpstrDefExt = text.default_ext.empty() ? nullptr : text.default_ext.c_str();
   // The game's working folder stays where it was: the dialog runs beside it.
-  ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-              OFN_ENABLEHOOK;
-  ofn.lpfnHook = KeepInFront;
+  ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   // The save mode takes a new name too, and asks before one that exists when told to.
   if (!text.save) ofn.Flags |= OFN_FILEMUSTEXIST;
   if (text.save && text.confirm_overwrite) ofn.Flags |= OFN_OVERWRITEPROMPT;

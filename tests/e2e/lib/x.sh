@@ -153,7 +153,12 @@ playfield_shown() {
 # window (and, for the screens' clicks, start_screen and main: the same one).
 wait_start_screen() {
   poll 20 start_screen_shown || fail "no start screen"
-  window=$(( $(game_window) ))
+  # Seen a moment ago, the window can still be missed by one look while Wine
+  # redraws it.
+  local id=""
+  window_found() { id=$(game_window); }
+  poll 5 window_found || fail "the game's window went away after the start screen showed"
+  window=$((id))
   start_screen=$window
   main=$window
 }

@@ -64,7 +64,6 @@ class PlaySession {
   bool FireNext(int64_t now);
   // When the next timer is due; INT64_MAX when none counts.
   int64_t NextDue() const { return clock_.NextDue(); }
-  int64_t Now() const { return clock_.now; }
   // Called whenever a timer starts, stops or restarts its countdown.
   std::function<void()> OnClockChange;
 
@@ -79,9 +78,7 @@ class PlaySession {
   SpriteEngine& Engine() { return engine_; }
   const PictureList& Pictures() const { return rules_.images; }
   TTimer& StartTimer(int slot) { return *start_timers_[slot]; }  // t1 ... t10
-  TTimer& DeathTimer(int slot) { return *death_timers_[slot]; }  // Enemyddd, Enemydd1, Enemyd2 ...
   TTimer& Timer2() { return timer2_; }
-  TTimer& ShotTimer() { return pointdead_; }
 
  private:
   struct Clock : TimerList {

@@ -28,18 +28,9 @@ constexpr Pixel kGuide = Rgb(255, 255, 255);
 constexpr int kLine = 18;
 constexpr int kSlotRows = 56;  // the first row of the side panel's list of slots
 
-const FontFace* Font(int size, bool bold = false) {
-  FontSpec spec;
-  spec.Name = "Liberation Sans";
-  spec.Size = size;
-  spec.Bold = bold;
-  return Fonts().Find(spec);
-}
-
 void Text(Surface& canvas, std::string_view text, Rect where, Pixel colour, int size = 10,
           bool bold = false, TextAlign align = TextAlign::kLeft) {
-  if (const FontFace* font = Font(size, bold))
-    DrawTextBlock(canvas, *font, text, where, align, colour);
+  DrawScreenText(canvas, text, where, colour, size, bold, align);
 }
 
 void Frame(Surface& canvas, Rect r, Pixel colour, int width = 2) {
@@ -244,7 +235,7 @@ void EditorView::PaintPanel(Surface& canvas) {
   }
   for (const Finding& f : findings) {
     if (top > kPanel.bottom - kLine) break;
-    if (const FontFace* font = Font(9)) {
+    if (const FontFace* font = ScreenFont(9, false)) {
       const Rect used = MeasureText(*font, f.message, {left, top, right, kPanel.bottom});
       DrawTextBlock(canvas, *font, f.message, {left, top, right, std::min(used.bottom, kPanel.bottom)},
                     TextAlign::kLeft, f.severity == Severity::kWarning ? kWarn : kDim);

@@ -21,11 +21,7 @@ constexpr Rect kPanel{190, 130, 610, 470};
 
 void Text(Surface& canvas, std::string_view text, Rect where, Pixel colour, int size,
           TextAlign align = TextAlign::kLeft) {
-  FontSpec spec;
-  spec.Name = "Liberation Sans";
-  spec.Size = size;
-  spec.Bold = true;
-  if (const FontFace* font = Fonts().Find(spec)) DrawTextBlock(canvas, *font, text, where, align, colour);
+  DrawScreenText(canvas, text, where, colour, size, true, align);
 }
 
 // Darkens a band of the playfield to a quarter, so text on it reads over sky and grass alike.

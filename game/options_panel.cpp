@@ -20,13 +20,7 @@ constexpr Pixel kFrame = Rgb(30, 70, 160);
 constexpr size_t kEditLine = 6;
 constexpr size_t kBackLine = 7;
 
-FontSpec PanelFont(int size) {
-  FontSpec asked;
-  asked.Name = "Liberation Sans";
-  asked.Size = size;
-  asked.Bold = true;
-  return asked;
-}
+const FontFace* PanelFont(int size) { return ScreenFont(size, true); }
 
 }  // namespace
 
@@ -44,7 +38,7 @@ Rect OptionsPanel::RowRect(Row row) const {
 }
 
 std::vector<OptionsPanel::Line> OptionsPanel::Lines() const {
-  const FontFace* body = Fonts().Find(PanelFont(14));
+  const FontFace* body = PanelFont(14);
   std::vector<Line> lines;
   int top = Top() + kFirstRow;
   const std::vector<std::string> texts = Text();
@@ -64,7 +58,7 @@ std::vector<OptionsPanel::Line> OptionsPanel::Lines() const {
 }
 
 Rect OptionsPanel::TitleBox() const {
-  const FontFace* title = Fonts().Find(PanelFont(22));
+  const FontFace* title = PanelFont(22);
   const int height = title ? title->LineHeight() : 0;
   return {Left() + 16, Top() + kTitleTop, Left() + Width() - 16, Top() + kTitleTop + height};
 }
@@ -88,8 +82,8 @@ void OptionsPanel::Paint(Surface& canvas) {
   canvas.FillRect({r.left, r.top, r.left + 2, r.bottom}, kFrame);
   canvas.FillRect({r.right - 2, r.top, r.right, r.bottom}, kFrame);
 
-  const FontFace* title = Fonts().Find(PanelFont(22));
-  const FontFace* body = Fonts().Find(PanelFont(14));
+  const FontFace* title = PanelFont(22);
+  const FontFace* body = PanelFont(14);
   if (!title || !body) return;
   DrawTextBlock(canvas, *title, "Options", TitleBox(), TextAlign::kCenter, kLettering);
   const std::vector<Line> lines = Lines();

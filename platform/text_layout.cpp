@@ -82,4 +82,17 @@ void DrawTextBlock(Surface& target, const FontFace& font, std::string_view text,
   }
 }
 
+const FontFace* ScreenFont(int size, bool bold) {
+  FontSpec spec;
+  spec.Name = "Liberation Sans";
+  spec.Size = size;
+  spec.Bold = bold;
+  return Fonts().Find(spec);
+}
+
+void DrawScreenText(Surface& target, std::string_view text, Rect bounds, Pixel colour, int size, bool bold,
+                    TextAlign align) {
+  if (const FontFace* font = ScreenFont(size, bold)) DrawTextBlock(target, *font, text, bounds, align, colour);
+}
+
 }  // namespace game

@@ -33,4 +33,12 @@ Rect MeasureText(const FontFace& font, std::string_view text, Rect bounds);
 void DrawTextBlock(Surface& target, const FontFace& font, std::string_view text, Rect bounds,
                    TextAlign align, Pixel colour);
 
+// The lettering of the game's own screens (the options, the editor,
+// Challenge's strip and results): Liberation Sans at `size` points. Null when
+// the font cannot be found.
+const FontFace* ScreenFont(int size, bool bold);
+// Draws `text` in it as DrawTextBlock does; nothing without the font.
+void DrawScreenText(Surface& target, std::string_view text, Rect bounds, Pixel colour, int size, bool bold,
+                    TextAlign align = TextAlign::kLeft);
+
 }  // namespace game

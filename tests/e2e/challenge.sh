@@ -19,15 +19,8 @@ wait_start_screen
 choose_in_dialog "$level"
 poll 20 dialog_gone || fail "the dialog did not close"
 
-# Red vest pixels in the walker's band of the playfield: where it is.
-vest() {
-  import -window "$main" -crop 800x100+0+400 +repage -depth 8 txt:- 2>/dev/null |
-    awk -F'[ ,:()]+' 'NR > 1 && $3 > 150 && $4 < 70 && $5 < 70 {n++; x += $1; y += $2}
-                      END {if (n) printf "%d %d %d\n", n, x / n, 400 + y / n; else print "0 0 0"}'
-}
-walker_shown() { read -r n _ _ < <(vest) && (( n > 30 )); }
 poll 20 walker_shown || fail "the walker did not appear"
-read -r _ _ y < <(vest)
+read -r _ _ y < <(walker_vest)
 
 # Bursts at one spot on its path: six rounds go in about a second and a
 # half, the clicks after that are dry, then a right click reloads. The

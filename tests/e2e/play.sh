@@ -17,21 +17,13 @@ wait_start_screen
 choose_in_dialog "$level"
 poll 20 dialog_gone || fail "the dialog did not close"
 
-# Red vest pixels in the walker's band of the playfield (it stands at y 400,
-# 100 pixels high): where the walker is. Prints "count meanx meany".
-vest() {
-  import -window "$main" -crop 800x100+0+400 +repage -depth 8 txt:- 2>/dev/null |
-    awk -F'[ ,:()]+' 'NR > 1 && $3 > 150 && $4 < 70 && $5 < 70 {n++; x += $1; y += $2}
-                      END {if (n) printf "%d %d %d\n", n, x / n, 400 + y / n; else print "0 0 0"}'
-}
-walker_shown() { read -r n _ _ < <(vest) && (( n > 30 )); }
 poll 20 walker_shown || fail "the walker did not appear"
 
 # Shots at one spot on its path, twenty a second, until it walks into one: it
 # crosses the middle of the playfield every two seconds, and no screenshot
 # has to keep up with it (a hit walker stops and vanishes a second later).
-read -r _ _ y < <(vest)
-walker_gone() { read -r n _ _ < <(vest) && (( n == 0 )); }
+read -r _ _ y < <(walker_vest)
+walker_gone() { read -r n _ _ < <(walker_vest) && (( n == 0 )); }
 hit=0
 for round in 1 2 3 4 5; do
   xdotool mousemove --window "$main" 400 "$y" click --repeat 60 --delay 50 1

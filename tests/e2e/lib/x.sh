@@ -149,6 +149,16 @@ playfield_shown() {
   [[ $(pixel "$shot" 5 5) != 000000 && $(pixel "$shot" 700 300) != 000000 ]] && ! start_screen_in "$shot"
 }
 
+# walker_vest: the red vest pixels in the band of the playfield where a walker
+# placed at y 400 stands (100 pixels high): where the walker is. Prints
+# "count meanx meany".
+walker_vest() {
+  import -window "$main" -crop 800x100+0+400 +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[ ,:()]+' 'NR > 1 && $3 > 150 && $4 < 70 && $5 < 70 {n++; x += $1; y += $2}
+                      END {if (n) printf "%d %d %d\n", n, x / n, 400 + y / n; else print "0 0 0"}'
+}
+walker_shown() { read -r n _ _ < <(walker_vest) && (( n > 30 )); }
+
 # wait_start_screen: waits for the start screen in the game's window; sets
 # window (and, for the screens' clicks, start_screen and main: the same one).
 wait_start_screen() {

@@ -224,14 +224,20 @@ std::string FileText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Challenge chosen, and New Game pressed on the start screen: level 1 is
+// placed a second later.
+void PressNewGameInChallenge(GameHarness& game) {
+  game.program->StartInChallenge();
+  game.RunFor(100);
+  game.ClickButton(game.Start().SpeedButton1);
+}
+
 TEST(Challenge, LevelOnePlayedToItsResultsWithBurstsAndReloadsKeepsItsBest) {
   Scratch scratch;
   GameHarness game;
   game.program->UseScoresFile((scratch.path() / "scores.txt").string());
-  game.program->StartInChallenge();
   ChallengeRun& run = *game.program->Challenge;
-  game.RunFor(100);
-  game.ClickButton(game.Start().SpeedButton1);  // New Game
+  PressNewGameInChallenge(game);
   game.RunFor(1100);
   ASSERT_EQ(run.CurrentPhase(), ChallengeRun::Phase::kPlaying);
 
@@ -321,10 +327,8 @@ TEST(Challenge, NewGamePlaysTheFiveLevelsToTheTotal) {
   Scratch scratch;
   GameHarness game;
   game.program->UseScoresFile((scratch.path() / "scores.txt").string());
-  game.program->StartInChallenge();
   ChallengeRun& run = *game.program->Challenge;
-  game.RunFor(100);
-  game.ClickButton(game.Start().SpeedButton1);  // New Game
+  PressNewGameInChallenge(game);
   int64_t total = 0;
   for (int level = 1; level <= 5; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
@@ -368,9 +372,7 @@ TEST(Challenge, ALevelStoppedByAMissingPictureIsPlayedWithTheSoldiersPlacedBefor
 
 TEST(Challenge, PauseHoldsFramesAndTimersAndResumesExactly) {
   GameHarness game;
-  game.program->StartInChallenge();
-  game.RunFor(100);
-  game.ClickButton(game.Start().SpeedButton1);  // New Game: level 1
+  PressNewGameInChallenge(game);
   game.RunFor(1100);
   ASSERT_EQ(game.program->Challenge->CurrentPhase(), ChallengeRun::Phase::kPlaying);
   // A soldier of the first level that is not on yet.
@@ -404,9 +406,7 @@ TEST(Challenge, PauseHoldsFramesAndTimersAndResumesExactly) {
 
 TEST(Challenge, LosingTheWindowPausesALevelBeingPlayed) {
   GameHarness game;
-  game.program->StartInChallenge();
-  game.RunFor(100);
-  game.ClickButton(game.Start().SpeedButton1);
+  PressNewGameInChallenge(game);
   game.RunFor(1100);
   ASSERT_EQ(game.program->Challenge->CurrentPhase(), ChallengeRun::Phase::kPlaying);
   Event inactive;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstring>
 #include <vector>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -105,6 +106,25 @@ uint64_t NativeHandle(SDL_Window* window) {
     default:
       return 0;
   }
+}
+
+int PreferredRenderDriver() {
+#if defined(SDL_VIDEO_DRIVER_WINDOWS)
+  // Under Wine, Direct3D is drawn through OpenGL, and every frame presented
+  // that way sets the window's size and frame hints anew: thousands of
+  // property changes a second, which a window manager falls behind on (clicks
+  // and keys come late or never, a dialog shows seconds late). SDL's OpenGL
+  // renderer draws through Wine's OpenGL directly and leaves the hints alone.
+  // A renderer the player names in SDL_RENDER_DRIVER goes first.
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if ((named && *named) || !ntdll || !GetProcAddress(ntdll, "wine_get_version")) return -1;
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) return i;
+  }
+#endif
+  return -1;
 }
 
 void GiveKeyboard(SDL_Window* window) {

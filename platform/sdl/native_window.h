@@ -11,6 +11,10 @@ namespace game {
 // The window's X11 id or HWND; 0 where there is none.
 uint64_t NativeHandle(SDL_Window* window);
 
+// The renderer SDL should make for the game's window on this system, as an
+// index for SDL_CreateRenderer: -1 for SDL's own choice.
+int PreferredRenderDriver();
+
 // Raises the window and gives it the keyboard, as after a dialog closes.
 void GiveKeyboard(SDL_Window* window);
 

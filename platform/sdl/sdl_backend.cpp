@@ -325,7 +325,9 @@ class SdlBackend : public Backend {
     if (choice == PresentChoice::kDirect && !pixels_ours)
       std::fprintf(stderr, "Game: the window's pixels are not 32-bit; presenting through the renderer\n");
     if (choice != PresentChoice::kDirect || !pixels_ours) {
-      native_.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_ACCELERATED));
+      if (const int preferred = PreferredRenderDriver(); preferred >= 0)
+        native_.renderer.reset(SDL_CreateRenderer(raw, preferred, SDL_RENDERER_ACCELERATED));
+      if (!native_.renderer) native_.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_ACCELERATED));
       if (!native_.renderer) native_.renderer.reset(SDL_CreateRenderer(raw, -1, SDL_RENDERER_SOFTWARE));
     }
     // Where every pixel is drawn by the processor anyway (OpenGL in

@@ -4,7 +4,8 @@
 # sample level typed into the Windows open dialog (as Wine shows a Linux
 # path: Z:\...), its walkers coming on one after another, a shot that is
 # heard and breaks a walker up, Alt+M back to the start screen, the game
-# minimised and brought back by activate.exe, and "Quit" with exit code 1.
+# minimised (under a window manager) and brought back by activate.exe, and
+# "Quit" with exit code 1.
 # Usage: play.sh GAME.EXE ACTIVATE.EXE WINE-RUNNER WINEPREFIX
 set -euo pipefail
 source "$(dirname "$0")/../e2e/lib/x.sh"
@@ -94,13 +95,14 @@ done
 xdotool key --clearmodifiers alt+m
 poll 10 start_screen_shown || fail "Alt+M did not bring back the start screen"
 
-# Minimised, the game comes back with activate.exe.
-# (Wine may show more than one X window for it, each named as the game.)
-visible_game_windows() { xdotool search --onlyvisible --name '^Game$' 2>/dev/null || true; }
-for w in $(visible_game_windows); do xdotool windowminimize "$w" 2>/dev/null || true; done
-minimised() { [[ -z $(visible_game_windows) ]]; }
-poll 10 minimised || fail "the game could not be minimised"
-sleep 1  # the game hears of it through Wine, a moment later
+# Minimised (a window manager does that), the game comes back with
+# activate.exe.
+if wm_up; then
+  xdotool windowminimize "$main"
+  minimised() { [[ $(xprop -id "$main" WM_STATE 2>/dev/null) == *Iconic* ]]; }
+  poll 10 minimised || fail "the game could not be minimised"
+  sleep 1  # the game hears of it through Wine, a moment later
+fi
 "$wine_run" "$prefix" "$activate" || fail "activate.exe could not reach the game"
 back() { [[ -n $(game_window) ]]; }
 poll 10 back || fail "activate.exe did not bring the game back"

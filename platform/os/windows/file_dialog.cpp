@@ -1,5 +1,5 @@
 // The file dialog on Windows: the system's own (GetOpenFileNameW, and
-// GetSaveFileNameW in the save mode), modal to the game's window. It runs on a thread of its
+// GetSaveFileNameW in the save mode), owned by the game's window. It runs on a thread of its
 // own: GetOpenFileNameW only returns when the player is done, and meanwhile
 // the game's loop must go on firing its timers, as it does with the dialog
 // program on other systems. Poll hands over the answer.
@@ -54,14 +54,14 @@ void ShowDialog(const std::shared_ptr<DialogRun>& run, const DialogText& text) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   std::wstring file = text.file_name;
   file.resize(32768, L'\0');
-  // Modal to the game's window: it takes no input while the dialog is open.
-  // The window belongs to the game's thread, so it is not made the owner:
-  // that would tie the two threads' input together, and the player's typing
-  // would wait on the game's loop.
-  if (text.owner) EnableWindow(text.owner, FALSE);
+  // Owned by the game's window, which takes no input while the dialog is
+  // open. Closing, the dialog gives the window its input back before it
+  // hides, so that the system (or a window manager) hands the keyboard
+  // straight back to the game. The two threads' input is tied together
+  // meanwhile: the dialog's keys wait at most one frame of the game's loop.
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = nullptr;
+  ofn.hwndOwner = text.owner;
   ofn.lpstrFilter = text.filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file.data();
@@ -76,7 +76,6 @@ void ShowDialog(const std::shared_ptr<DialogRun>& run, const DialogText& text) {
   if (text.save && text.confirm_overwrite) ofn.Flags |= OFN_OVERWRITEPROMPT;
   if (text.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)) run->answer = Narrow(file.c_str());
   if (SUCCEEDED(com)) CoUninitialize();
-  if (text.owner) EnableWindow(text.owner, TRUE);
   run->done = true;
   // Wakes the game's loop, so it sees the answer at once.
   if (text.owner) PostMessageW(text.owner, WM_NULL, 0, 0);

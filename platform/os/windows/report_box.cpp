@@ -1,7 +1,7 @@
 // The error report on Windows: the system's message box, on a thread of its
 // own so that the game's loop goes on firing its timers while it is open. As
-// with the file dialog, the game's window takes no input meanwhile but is not
-// made the box's owner, which would tie the two threads' input together.
+// with the file dialog, it is owned by the game's window, which takes no
+// input meanwhile and gets the keyboard back as the box closes.
 #include "platform/os/report_box.h"
 
 #include <windows.h>
@@ -40,10 +40,8 @@ class MessageBoxReport final : public ReportBox {
       thread_ = std::thread([done = done_, id = thread_id_, owner, title = Widen(title),
                              text = Widen(text)] {
         id->store(GetCurrentThreadId());
-        if (owner) EnableWindow(owner, FALSE);
-        MessageBoxW(nullptr, text.c_str(), title.c_str(),
-                    MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
-        if (owner) EnableWindow(owner, TRUE);
+        MessageBoxW(owner, text.c_str(), title.c_str(),
+                    MB_OK | MB_ICONERROR | (owner ? MB_APPLMODAL : MB_TASKMODAL) | MB_SETFOREGROUND);
         done->store(true);
         // Wakes the game's loop, so it sees the box closed at once.
         if (owner) PostMessageW(owner, WM_NULL, 0, 0);

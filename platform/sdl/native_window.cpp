@@ -130,9 +130,7 @@ int PreferredRenderDriver() {
 void GiveKeyboard(SDL_Window* window) {
   SDL_RaiseWindow(window);
 #if defined(SDL_VIDEO_DRIVER_WINDOWS)
-  // SDL raises without activating. The dialogs leave no window active when
-  // they close (the game's was disabled under them), and keys go to the
-  // active window only.
+  // SDL raises without activating, and keys go to the active window only.
   if (const HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(NativeHandle(window)))) {
     SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);

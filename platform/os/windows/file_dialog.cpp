@@ -1,8 +1,8 @@
 // The file dialog on Windows: the system's own (GetOpenFileNameW, and
-// GetSaveFileNameW in the save mode), owned by the game's window. It runs on a thread of its
-// own: GetOpenFileNameW only returns when the player is done, and meanwhile
-// the game's loop must go on firing its timers, as it does with the dialog
-// program on other systems. Poll hands over the answer.
+// GetSaveFileNameW in the save mode), owned by the game's window. It runs on
+// a thread of its own: GetOpenFileNameW only returns when the player is done,
+// and meanwhile the game's loop must go on firing its timers, as it does with
+// the dialog program on other systems. Poll hands over the answer.
 #include "platform/os/file_dialog.h"
 
 #include <windows.h>

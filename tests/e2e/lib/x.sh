@@ -1,6 +1,11 @@
 # Shared steps of the end-to-end tests: the real game in a real X server,
 # driven with xdotool and checked on screenshots. Every wait is a bounded poll.
 
+# A step that fails where the script expects no failure ends the test (the
+# scripts run with set -e): it says which, rather than ending in silence.
+set -E
+trap 'echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: $BASH_COMMAND (exit status $?)" >&2' ERR
+
 # Re-runs the calling script inside a fresh Xvfb on a free display, of the
 # size in E2E_SCREEN (1280x1024x24 unless the script sets another), with the
 # window manager named in E2E_WM (none unless set: openbox, metacity, icewm

@@ -4,7 +4,7 @@
 # A step that fails where the script expects no failure ends the test (the
 # scripts run with set -e): it says which, rather than ending in silence.
 set -E
-trap 'echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: $BASH_COMMAND (exit status $?)" >&2' ERR
+trap 'e2e_status=$? e2e_file=${BASH_SOURCE[0]:-$0}; echo "FAIL: ${e2e_file##*/} line $LINENO: $BASH_COMMAND (exit status $e2e_status)" >&2' ERR
 
 # Re-runs the calling script inside a fresh Xvfb on a free display, of the
 # size in E2E_SCREEN (1280x1024x24 unless the script sets another), with the

@@ -31,6 +31,7 @@ for f in "$game" "$minimal" "$counter"; do [[ -e $f ]] || { echo "missing: $f" >
 source "$here/../tests/e2e/lib/x.sh"
 
 work=$(mktemp -d)
+shot_dir=$work  # where the shared steps keep their screenshots
 pid=
 trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 level=$(readlink -f "$build/assets/levels/level5.csh")

@@ -24,10 +24,7 @@ printf '1\r\n\r\n0\r\n0\r\n0\r\nMenr\r\n300\r\n380\r\n300\r\n' >"$level"
 game_pid=$!
 wait_start_screen
 
-open_dialog
-xdotool type --delay 50 "$(windows_path "$level")"
-xdotool key Return
-poll 20 dialog_gone || fail "the dialog did not close"
+choose_in_dialog "$level"
 one_on() { (( $(walkers) == 1 )); }
 poll 20 one_on || fail "the soldier did not come on"
 

@@ -37,11 +37,8 @@ poll 10 playfield_shown || fail "the playfield did not show after the cancel"
 xdotool key --clearmodifiers alt+m
 poll 10 start_screen_shown || fail "Alt+M after the cancelled dialog did not bring back the start screen"
 
-# The level, its path typed slowly.
-open_dialog
-xdotool type --delay 50 "$(windows_path "$level")"
-xdotool key Return
-poll 20 dialog_gone || fail "the dialog did not close"
+# The level.
+choose_in_dialog "$level"
 
 # The first walker comes on alone; the others follow it.
 on=0

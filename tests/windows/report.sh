@@ -20,10 +20,7 @@ printf '1\r\nMenr\r\n40\r\n380\r\n500\r\nNope\r\n300\r\n380\r\n100\r\n' >"$level
 game_pid=$!
 wait_start_screen
 
-open_dialog
-xdotool type --delay 50 "$(windows_path "$level")"
-xdotool key Return
-poll 20 dialog_gone || fail "the dialog did not close"
+choose_in_dialog "$level"
 
 # The report: a window of the game's title, smaller than the game's.
 report_box() {

@@ -56,6 +56,15 @@ open_dialog() {
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog" 2>/dev/null || true
 }
 
+# choose_in_dialog FILE: "Load Game", FILE's path typed slowly into the
+# dialog, and the dialog gone.
+choose_in_dialog() {
+  open_dialog
+  xdotool type --delay 50 "$(windows_path "$1")"
+  xdotool key Return
+  poll 20 dialog_gone || fail "the dialog did not close"
+}
+
 # The walkers' red vests, rows 18 to 43 of their pictures: a walker at y 380
 # shows its vest from y 398 to 423. Each column of that band is reduced to
 # how much of it is vest red; the columns fall into clusters, a gap of 40

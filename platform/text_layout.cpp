@@ -83,11 +83,11 @@ void DrawTextBlock(Surface& target, const FontFace& font, std::string_view text,
 }
 
 const FontFace* ScreenFont(int size, bool bold) {
-  FontSpec spec;
-  spec.Name = "Liberation Sans";
-  spec.Size = size;
-  spec.Bold = bold;
-  return Fonts().Find(spec);
+  FontSpec wanted;
+  wanted.Name = "Liberation Sans";
+  wanted.Size = size;
+  wanted.Bold = bold;
+  return Fonts().Find(wanted);
 }
 
 void DrawScreenText(Surface& target, std::string_view text, Rect bounds, Pixel colour, int size, bool bold,

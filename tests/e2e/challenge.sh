@@ -40,7 +40,5 @@ grep -Eq "^$key [1-9][0-9]*\$" "$scores" || fail "scores.txt does not hold the l
 xdotool key --clearmodifiers Escape
 poll 10 start_screen_shown || fail "Esc on the results did not bring back the start screen"
 
-press_button quit
-wait_exit 20
-[[ $exit_code == 1 ]] || fail "exit code $exit_code, not 1"
+quit_game
 echo "challenge: ok"

@@ -11,7 +11,5 @@ start_game "$game"
 wait_start_screen
 grep -q 'cannot draw' "$shot_dir/stderr" && fail "$(cat "$shot_dir/stderr")"
 
-press_button quit
-wait_exit 20
-[[ $exit_code == 1 ]] || fail "exit code $exit_code, not 1"
+quit_game
 echo "depth16: ok"

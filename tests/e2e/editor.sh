@@ -92,7 +92,5 @@ poll 10 start_screen_shown || fail "Back from the editor did not show the start 
 # The options' "Back" row, then "Quit".
 click_at "$window" 264 327
 sleep 0.5
-press_button quit
-wait_exit 20
-[[ $exit_code == 1 ]] || fail "exit code $exit_code after Quit, not 1"
+quit_game
 echo "editor: ok"

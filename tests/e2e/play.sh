@@ -36,7 +36,5 @@ done
 xdotool key --clearmodifiers alt+m
 poll 10 start_screen_shown || fail "Alt+M did not bring back the start screen"
 
-press_button quit
-wait_exit 20
-[[ $exit_code == 1 ]] || fail "exit code $exit_code, not 1"
+quit_game
 echo "play: ok"

@@ -105,8 +105,5 @@ back() { [[ -n $(game_window) ]]; }
 poll 10 back || fail "activate.exe did not bring the game back"
 poll 10 start_screen_shown || fail "the start screen is not shown once back"
 
-press_button quit
-wait_exit 20
-game_pid=""
-[[ $exit_code == 1 ]] || fail "exit code $exit_code, not 1"
+quit_game
 echo "windows play: ok"

@@ -52,8 +52,5 @@ poll 10 playfield_shown || fail "the playfield did not show after the report"
 xdotool key --clearmodifiers alt+m
 poll 10 start_screen_shown || fail "Alt+M after the report did not bring back the start screen"
 
-press_button quit
-wait_exit 20
-game_pid=""
-[[ $exit_code == 1 ]] || fail "exit code $exit_code, not 1"
+quit_game
 echo "windows report: ok"

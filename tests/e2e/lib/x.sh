@@ -224,6 +224,14 @@ start_game() {
   game_pid=$!
 }
 
+# quit_game: "Quit" on the start screen; the game must end with exit code 1.
+quit_game() {
+  press_button quit
+  wait_exit 20
+  game_pid=""
+  [[ $exit_code == 1 ]] || fail "exit code $exit_code after Quit, not 1"
+}
+
 # wait_exit SECONDS: waits for the game to end; sets exit_code ("timeout"
 # when it did not end in time, and then kills it).
 wait_exit() {
